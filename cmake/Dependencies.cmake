@@ -15,6 +15,7 @@ pkg_check_modules(zip REQUIRED IMPORTED_TARGET libzip)
 
 if(BUILD_TESTING)
   find_package(GTest REQUIRED)
+  find_package(ZLIB REQUIRED)
   pkg_check_modules(httplib REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(CORVANE_BENCHMARKS)

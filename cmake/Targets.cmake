@@ -72,3 +72,15 @@ function(corvane_benchmark name)
                        benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bench")
 endfunction()
+
+# corvane_darwin_test(<name> SOURCES ... [LIBRARIES ...])
+# A test that builds and runs macOS sources on Linux, against the stand-ins in tests/support/darwin.
+function(corvane_darwin_test name)
+  if(NOT BUILD_TESTING OR APPLE)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
+  corvane_test(${name} SOURCES ${arg_SOURCES} LIBRARIES ${arg_LIBRARIES})
+  target_include_directories(${name} SYSTEM BEFORE
+                             PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/darwin/include")
+endfunction()

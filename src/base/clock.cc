@@ -1,5 +1,7 @@
 #include "base/clock.h"
 
+#include <array>
+#include <ctime>
 #include <thread>
 
 namespace base {
@@ -17,6 +19,15 @@ class RealClock final : public Clock {
 Clock& SystemClock() {
   static RealClock clock;
   return clock;
+}
+
+std::string FormatLocalTime(Clock::WallTime time, const char* format) {
+  const std::time_t seconds =
+      std::chrono::floor<std::chrono::seconds>(time).time_since_epoch().count();
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  std::array<char, 128> text{};
+  return {text.data(), std::strftime(text.data(), text.size(), format, &local)};
 }
 
 }  // namespace base

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "base/duration.h"
 
@@ -21,5 +22,8 @@ class Clock {
 
 // The real clock. Any thread may call it.
 Clock& SystemClock();
+
+// `time` in the local time zone, by a format of strftime.
+std::string FormatLocalTime(Clock::WallTime time, const char* format);
 
 }  // namespace base

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,8 @@ std::string Quote(std::string_view text);
 
 // `text` without the ASCII white space at both ends.
 std::string_view TrimSpace(std::string_view text);
+
+// True for 1, t, T, TRUE, true and True, false for their opposites, nothing for any other text.
+std::optional<bool> ParseBool(std::string_view text);
 
 }  // namespace base

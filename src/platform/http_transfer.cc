@@ -1,0 +1,178 @@
+#include "platform/http_transfer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/scope_guard.h"
+#include "base/text.h"
+
+namespace platform::http {
+namespace {
+
+constexpr long kMaxRedirects = 10;
+constexpr int kPollMilliseconds = 250;  // How closely the handshake's deadline is kept.
+
+long Milliseconds(base::Duration limit) {
+  return std::chrono::ceil<std::chrono::milliseconds>(std::max(limit, base::Duration::zero()))
+      .count();
+}
+
+}  // namespace
+
+Transfer::Transfer(Client client, Request request)
+    : client_(std::move(client)),
+      request_(std::move(request)),
+      headers_(nullptr, curl_slist_free_all),
+      multi_(curl_multi_init(), curl_multi_cleanup),
+      easy_(curl_easy_init(), curl_easy_cleanup) {}
+
+Transfer::~Transfer() { curl_multi_remove_handle(multi_.get(), easy_.get()); }
+
+Result<void> Transfer::ReceiveHead() {
+  RETURN_IF_ERROR(Configure());
+  const CURLMcode added = curl_multi_add_handle(multi_.get(), easy_.get());
+  if (added != CURLM_OK) return Failure(curl_multi_strerror(added));
+  return Run();
+}
+
+Result<uint64_t> Transfer::ReceiveBody(base::Writer& sink) {
+  if (!std::exchange(paused_, false)) return 0;
+  sink_ = &sink;
+  const base::ScopeGuard forget_sink([&] { sink_ = nullptr; });
+  const CURLcode resumed = curl_easy_pause(easy_.get(), CURLPAUSE_CONT);
+  if (resumed != CURLE_OK) return Failure(resumed);
+  RETURN_IF_ERROR(Run());
+  return body_size_;
+}
+
+int Transfer::code() const {
+  long code = 0;
+  curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
+  return static_cast<int>(code);
+}
+
+// A refused option fails the request: it may be one that security rests on.
+void Transfer::Set(CURLoption option, auto value) {
+  if (refused_option_ == CURLE_OK) refused_option_ = curl_easy_setopt(easy_.get(), option, value);
+}
+
+Result<void> Transfer::Configure() {
+  if (!multi_ || !easy_) return Failure(CURLE_OUT_OF_MEMORY);
+  for (const std::string& header : request_.headers) {
+    curl_slist* const head = curl_slist_append(headers_.get(), header.c_str());
+    if (head == nullptr) return Failure(CURLE_OUT_OF_MEMORY);
+    if (!headers_) headers_.reset(head);
+  }
+
+  Set(CURLOPT_URL, request_.url.c_str());
+  Set(CURLOPT_HTTPHEADER, headers_.get());
+  if (request_.body) {
+    Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body->size()));
+    Set(CURLOPT_POSTFIELDS, request_.body->data());
+  }
+  Set(CURLOPT_ACCEPT_ENCODING, "gzip");
+  Set(CURLOPT_FOLLOWLOCATION, 1L);
+  Set(CURLOPT_MAXREDIRS, kMaxRedirects);
+  Set(CURLOPT_TIMEOUT_MS, Milliseconds(client_.timeout));
+  Set(CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(client_.connect_timeout));
+  ConfigureTrust();
+
+  Set(CURLOPT_NOSIGNAL, 1L);
+  Set(CURLOPT_ERRORBUFFER, error_text_.data());
+  Set(CURLOPT_HEADERFUNCTION, &OnHeader);
+  Set(CURLOPT_HEADERDATA, this);
+  Set(CURLOPT_WRITEFUNCTION, &OnBody);
+  Set(CURLOPT_WRITEDATA, this);
+  if (client_.handshake_timeout > base::Duration::zero()) {
+    Set(CURLOPT_SSL_CTX_FUNCTION, &OnHandshakeStart);
+    Set(CURLOPT_SSL_CTX_DATA, this);
+    Set(CURLOPT_PREREQFUNCTION, &OnConnected);
+    Set(CURLOPT_PREREQDATA, this);
+  }
+  if (refused_option_ != CURLE_OK) return Failure(refused_option_);
+  return {};
+}
+
+void Transfer::ConfigureTrust() {
+  // A redirect to plain HTTP would be a way around pinned roots.
+  const char* const protocols = client_.pinned_roots ? "https" : "http,https";
+  Set(CURLOPT_PROTOCOLS_STR, protocols);
+  Set(CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  if (!client_.pinned_roots) return;
+
+  std::string pem = *client_.pinned_roots;
+  curl_blob roots{.data = pem.data(), .len = pem.size(), .flags = CURL_BLOB_COPY};
+  Set(CURLOPT_CAINFO_BLOB, &roots);
+  // libcurl would go on trusting the file and the directory that it was built with.
+  Set(CURLOPT_CAINFO, nullptr);
+  Set(CURLOPT_CAPATH, nullptr);
+  Set(CURLOPT_PROXY, "");
+  Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
+}
+
+Result<void> Transfer::Run() {
+  while (true) {
+    int count = 0;
+    CURLMcode code = curl_multi_perform(multi_.get(), &count);
+    if (code != CURLM_OK) return Failure(curl_multi_strerror(code));
+    if (const CURLMsg* end = curl_multi_info_read(multi_.get(), &count)) {
+      if (end->data.result != CURLE_OK) return Failure(end->data.result);
+      // Success here would drop the bytes that were held back.
+      if (paused_) return Failure(CURLE_PARTIAL_FILE);
+      return {};
+    }
+    if (paused_) return {};
+    if (handshake_deadline_ && std::chrono::steady_clock::now() > *handshake_deadline_) {
+      return Failure("TLS handshake timeout");
+    }
+    code = curl_multi_poll(multi_.get(), nullptr, 0, kPollMilliseconds, nullptr);
+    if (code != CURLM_OK) return Failure(curl_multi_strerror(code));
+  }
+}
+
+std::unexpected<Error> Transfer::Failure(std::string_view reason) const {
+  if (sink_failure_) return Fail(*sink_failure_);
+  return Fail("{} {}: {}", request_.body ? "POST" : "GET", base::Quote(request_.url), reason);
+}
+
+std::unexpected<Error> Transfer::Failure(CURLcode code) const {
+  return Failure(error_text_[0] != '\0' ? error_text_.data() : curl_easy_strerror(code));
+}
+
+size_t Transfer::OnHeader(char* data, size_t /*one*/, size_t size, void* self) {
+  // Each answer on the way has a status line; the last one stays.
+  if (const std::string_view line(data, size); line.starts_with("HTTP/")) {
+    static_cast<Transfer*>(self)->status_ = base::TrimSpace(line.substr(line.find(' ') + 1));
+  }
+  return size;
+}
+
+size_t Transfer::OnBody(char* data, size_t /*one*/, size_t size, void* self) {
+  Transfer& transfer = *static_cast<Transfer*>(self);
+  if (size == 0) return 0;
+  if (transfer.sink_ == nullptr) {
+    transfer.paused_ = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  if (const Result<void> written = transfer.sink_->Write(base::AsBytes({data, size})); !written) {
+    transfer.sink_failure_ = written.error();
+    return 0;
+  }
+  transfer.body_size_ += size;
+  return size;
+}
+
+CURLcode Transfer::OnHandshakeStart(CURL* /*easy*/, void* /*tls_context*/, void* self) {
+  Transfer& transfer = *static_cast<Transfer*>(self);
+  transfer.handshake_deadline_ =
+      std::chrono::steady_clock::now() + transfer.client_.handshake_timeout;
+  return CURLE_OK;
+}
+
+int Transfer::OnConnected(void* self, char* /*ip*/, char* /*local_ip*/, int /*port*/,
+                          int /*local_port*/) {
+  static_cast<Transfer*>(self)->handshake_deadline_.reset();
+  return CURL_PREREQFUNC_OK;
+}
+
+}  // namespace platform::http

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <spawn.h>
+
+#include <string>
+
+// The few calls that macOS and Linux spell differently.
+namespace platform::system {
+
+// A path that leads to the running executable, possibly through symbolic links.
+std::string ExecutableName();
+
+// Exchanges two existing paths in one atomic step. Returns 0 or an errno value, which is ENOTSUP
+// where the file system cannot do it.
+[[nodiscard]] int Exchange(const char* first, const char* second);
+
+// Makes posix_spawn close every descriptor but the standard three, which `actions` must already
+// have set up. Returns 0 or an errno value.
+[[nodiscard]] int CloseOtherDescriptors(posix_spawn_file_actions_t& actions,
+                                        posix_spawnattr_t& attributes);
+
+}  // namespace platform::system

@@ -1,0 +1,23 @@
+// The macOS calls of platform/system_darwin.cc, on top of Linux.
+
+#include <fcntl.h>
+#include <mach-o/dyld.h>
+#include <sys/stdio.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+int _NSGetExecutablePath(char* buffer, uint32_t* size) {
+  const std::string path = std::filesystem::read_symlink("/proc/self/exe");
+  if (*size <= path.size()) {
+    *size = static_cast<uint32_t>(path.size() + 1);
+    return -1;
+  }
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  return 0;
+}
+
+int renamex_np(const char* from, const char* to, unsigned flags) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags == RENAME_SWAP ? RENAME_EXCHANGE : 0);
+}
