@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "ps/ps.h"
+
+namespace process {
+
+// What a Matcher compares with its text, byte for byte.
+enum class MatchType { kPathEqual, kPathPrefix, kPathContains, kExecutableEqual };
+
+using MatchFn = std::function<bool(const ps::Process&)>;
+
+// A search for processes.
+class Matcher {
+ public:
+  Matcher(std::string match, MatchType match_type)
+      : match_(std::move(match)), match_type_(match_type) {}
+
+  // This pid never matches; 0 is none.
+  void ExceptPID(pid_t pid) { except_pid_ = pid; }
+
+  // The test of one process. It does not refer to the Matcher.
+  MatchFn Fn() const;
+
+  const std::string& match() const { return match_; }
+
+ private:
+  using TextTest = bool (*)(std::string_view text, std::string_view match);
+
+  MatchFn matchPathFn(TextTest test) const;
+  MatchFn matchExecutableFn(TextTest test) const;
+  bool Excepts(const ps::Process& process) const;
+
+  std::string match_;
+  MatchType match_type_;
+  pid_t except_pid_ = 0;
+};
+
+}  // namespace process
