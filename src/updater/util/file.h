@@ -1,0 +1,55 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/error.h"
+#include "base/log.h"
+
+// Operations on the local file system. Modes are those before the umask. A failed system call is
+// reported as a base::SystemError.
+namespace util {
+
+// The status of `path` itself: a symbolic link is not followed.
+[[nodiscard]] Result<struct stat> LinkStatus(const std::filesystem::path& path);
+
+// Follows symbolic links.
+[[nodiscard]] Result<bool> FileExists(const std::filesystem::path& path);
+[[nodiscard]] Result<base::Clock::WallTime> FileModTime(const std::filesystem::path& path);
+
+// Succeeds only for a directory that is not a symbolic link to one.
+[[nodiscard]] Result<void> IsDirReal(const std::filesystem::path& path);
+
+// The names in `dir`, sorted.
+[[nodiscard]] Result<std::vector<std::string>> ReadDir(const std::filesystem::path& dir);
+
+[[nodiscard]] Result<std::string> ReadFile(const std::filesystem::path& path);
+
+// Creates or empties `path`, and so sets its modification time to now. A new file has mode 0600.
+[[nodiscard]] Result<void> Touch(const std::filesystem::path& path);
+
+// Creates `dir` and its missing parents, each with `mode`. An existing directory is fine.
+[[nodiscard]] Result<void> CreateDirs(const std::filesystem::path& dir, mode_t mode);
+
+// Like CreateDirs, but logs, and is content with anything that exists at `dir`.
+[[nodiscard]] Result<void> MakeDirs(const std::filesystem::path& dir, mode_t mode, base::Log& log);
+
+// MakeDirs of the directory part of `path`, which must have one.
+[[nodiscard]] Result<void> MakeParentDirs(const std::filesystem::path& path, mode_t mode,
+                                          base::Log& log);
+
+// Removes `path` with everything below it. It need not exist.
+[[nodiscard]] Result<void> RemoveAll(const std::filesystem::path& path);
+
+// RemoveAll for a way out, where nothing can be done about a failure.
+void RemoveFileAtPath(const std::filesystem::path& path);
+
+// Replaces whatever is at `destination` with a copy of the file `source`.
+[[nodiscard]] Result<void> CopyFile(const std::filesystem::path& source,
+                                    const std::filesystem::path& destination, base::Log& log);
+
+}  // namespace util
