@@ -1,0 +1,56 @@
+#include <unistd.h>
+
+#include "tests/support/engine_rig.h"
+#include "tests/support/matchers.h"
+#include "tests/support/require.h"
+
+namespace updater {
+namespace {
+
+using test::FailsWith;
+using test::IsOkAndHolds;
+
+class UpdateDirs : public testing::Test, protected test::EngineRig {
+ protected:
+  static std::string Name(size_t count, char c) {
+    return "CorvaneUpdater." + std::string(count, c);
+  }
+};
+
+TEST_F(UpdateDirs, OnlyRealDirectoriesOfTheRightNameAreSearchedAndCleaned) {
+  std::vector<std::string> others = {Name(51, 'A'), Name(53, 'A'), Name(52, 'a'), Name(17, '1')};
+  for (const std::string& name : others) test::WriteFile(tmp / name / "a.zip", "");
+  others.insert(others.end(), {Name(52, 'F'), Name(52, 'L')});
+  test::WriteFile(tmp / Name(52, 'F'), "");
+  std::filesystem::create_directory_symlink(tmp / others[0], tmp / Name(52, 'L'));
+  test::WriteFile(tmp / Name(52, 'Z') / "a.zip/a.zip", "");
+  EXPECT_THAT(engine.FindDownloadedAsset("a.zip"), IsOkAndHolds(""));
+
+  for (const std::string& name : {Name(18, '1'), Name(52, 'B'), Name(52, '7')}) {
+    test::WriteFile(tmp / name / "a.zip", "");
+  }
+  EXPECT_THAT(engine.FindDownloadedAsset("a.zip"), IsOkAndHolds(tmp / Name(52, 'B') / "a.zip"));
+
+  EXPECT_OK(engine.CleanupPreviousUpdates());
+  EXPECT_THAT(Leftovers(), testing::UnorderedElementsAreArray(others));
+  EXPECT_TRUE(std::filesystem::exists(tmp / others[0] / "a.zip"));
+}
+
+TEST_F(UpdateDirs, AnotherUsersDirectoryIsLeftAlone) {
+  const std::string name = Name(52, 'A');
+  test::WriteFile(tmp / name / "a.zip", "");
+  REQUIRE_OR_SKIP(::chown((tmp / name).c_str(), ::geteuid() + 1, ::getegid()) == 0,
+                  "root, to give a directory away");
+  EXPECT_THAT(engine.FindDownloadedAsset("a.zip"), IsOkAndHolds(""));
+  EXPECT_OK(engine.CleanupPreviousUpdates());
+  EXPECT_THAT(Leftovers(), testing::ElementsAre(name));
+}
+
+TEST_F(UpdateDirs, TheWorkingDirectoryIsNoTemporaryDirectory) {
+  tmpdir.Set(".");
+  EXPECT_THAT(engine.CleanupPreviousUpdates(), FailsWith("temp directory is '.'"));
+  EXPECT_THAT(engine.FindDownloadedAsset("a.zip"), FailsWith("temp directory is ."));
+}
+
+}  // namespace
+}  // namespace updater
