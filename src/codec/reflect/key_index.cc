@@ -1,0 +1,85 @@
+#include "codec/reflect/key_index.h"
+
+#include <absl/container/flat_hash_set.h>
+#include <absl/hash/hash.h>
+
+#include <limits>
+
+#include "codec/failure.h"
+
+namespace codec::internal {
+namespace {
+
+// Half a word each, which keeps the index of a large map in the processor's cache.
+struct Slot {
+  Slot(size_t full_hash, size_t at)
+      : hash(static_cast<uint32_t>(full_hash)), position(static_cast<uint32_t>(at)) {}
+
+  uint32_t hash;
+  uint32_t position;
+};
+
+struct Probe {
+  Probe(size_t full_hash, KeyIndex::Matches test)
+      : hash(static_cast<uint32_t>(full_hash)), matches(test) {}
+
+  uint32_t hash;
+  KeyIndex::Matches matches;
+};
+
+struct SlotHash {
+  using is_transparent = void;
+
+  // The table takes its bits from a whole word.
+  size_t operator()(const auto& item) const { return item.hash * size_t{0x1'0000'0001}; }
+};
+
+struct SlotEqual {
+  using is_transparent = void;
+
+  bool operator()(Slot a, Slot b) const { return a.position == b.position; }
+  bool operator()(Slot slot, const Probe& probe) const {
+    return slot.hash == probe.hash && probe.matches(slot.position);
+  }
+};
+
+}  // namespace
+
+struct KeyIndex::Table : absl::flat_hash_set<Slot, SlotHash, SlotEqual> {};
+
+size_t KeyIndex::HashOf(uint64_t key) { return absl::HashOf(key); }
+size_t KeyIndex::HashOf(double key) { return absl::HashOf(key); }
+size_t KeyIndex::HashOf(std::string_view key) { return absl::HashOf(key); }
+
+KeyIndex::KeyIndex() = default;
+KeyIndex::~KeyIndex() = default;
+
+void KeyIndex::Reserve(size_t count) {
+  if (count > 0) table().reserve(count);
+}
+
+std::optional<size_t> KeyIndex::Find(size_t hash, Matches matches) const {
+  if (table_ == nullptr) return std::nullopt;
+  const auto found = table_->find(Probe(hash, matches));
+  if (found == table_->end()) return std::nullopt;
+  return found->position;
+}
+
+size_t KeyIndex::FindOrAdd(size_t hash, Matches matches, size_t position) {
+  if (position > std::numeric_limits<uint32_t>::max()) errorf("too many map entries");
+  const auto add = [&](const auto& construct) { construct(hash, position); };
+  return table().lazy_emplace(Probe(hash, matches), add)->position;
+}
+
+void KeyIndex::Remove(size_t hash, size_t position) { table().erase(Slot(hash, position)); }
+
+void KeyIndex::Move(size_t hash, size_t from, size_t to) {
+  if (table().erase(Slot(hash, from)) > 0) table().insert(Slot(hash, to));
+}
+
+KeyIndex::Table& KeyIndex::table() {
+  if (table_ == nullptr) table_ = std::make_unique<Table>();
+  return *table_;
+}
+
+}  // namespace codec::internal

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <absl/functional/function_ref.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace codec::internal {
+
+// Finds the position of a Map's entry by the hash of its key. It never sees the keys, so one
+// compiled hash table serves every Map type, and growing it hashes nothing again.
+class KeyIndex {
+ public:
+  // Whether the entry at a position has the key that is being looked for.
+  using Matches = absl::FunctionRef<bool(size_t position)>;
+
+  // These are seeded anew in every process, so that an input cannot be made of colliding keys.
+  static size_t HashOf(uint64_t key);
+  static size_t HashOf(double key);
+  static size_t HashOf(std::string_view key);
+
+  KeyIndex();
+  ~KeyIndex();
+
+  void Reserve(size_t count);
+  std::optional<size_t> Find(size_t hash, Matches matches) const;
+
+  // The position that Find would give; if there is none, adds `position` and returns it.
+  size_t FindOrAdd(size_t hash, Matches matches, size_t position);
+
+  // Both do nothing for a position that was never added.
+  void Remove(size_t hash, size_t position);
+  void Move(size_t hash, size_t from, size_t to);
+
+ private:
+  struct Table;
+
+  Table& table();
+
+  std::unique_ptr<Table> table_;  // Null until it is needed: many maps stay empty.
+};
+
+}  // namespace codec::internal
