@@ -5,6 +5,7 @@
 #include "codec/decoder.h"
 #include "codec/encoder.h"
 #include "codec/io/streams.h"
+#include "codec/json/handle.h"
 #include "codec/msgpack/handle.h"
 #include "codec/raw.h"
 #include "codec/reflect/type_of.h"

@@ -1,0 +1,208 @@
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "codec/codec.h"
+#include "tests/support/codec_helpers.h"
+
+namespace codec {
+namespace {
+
+using namespace test;
+using testing::HasSubstr;
+
+struct TextCase {
+  Any value;
+  std::string text;
+};
+using TextCases = std::initializer_list<TextCase>;
+
+void ExpectWritten(const JsonHandle& handle, TextCases cases) {
+  for (const auto& [value, text] : cases) EXPECT_THAT(Encoded(value, handle), IsOkAndHolds(text));
+}
+
+void ExpectRead(const JsonHandle& handle, TextCases cases) {
+  for (const auto& [value, text] : cases) {
+    EXPECT_THAT(DecodedOver(Any::Zero(value.type()), text, handle), IsOkAndHolds(value)) << text;
+  }
+}
+
+void ExpectBothWays(const JsonHandle& handle, TextCases cases) {
+  ExpectWritten(handle, cases);
+  ExpectRead(handle, cases);
+}
+
+TEST(Json, NumbersHaveTheFewestDigitsThatReadBack) {
+  ExpectBothWays(JsonHandle(), {{INT64_MIN, "-9223372036854775808"},
+                                {UINT64_MAX, "18446744073709551615"},
+                                {0.0, "0.0"},
+                                {-0.0, "-0.0"},
+                                {100.0, "100.0"},
+                                {123.456, "123.456"},
+                                {1e20, "100000000000000000000.0"},
+                                {1e21, "1e+21"},
+                                {0.000001, "0.000001"},
+                                {2.5e-7, "2.5e-07"},
+                                {0.1f, "0.10000000149011612"}});
+}
+
+TEST(Json, RefusesToWriteWhatItCouldNotRead) {
+  JsonHandle handle;
+  for (const int8_t indent : {int8_t{0}, int8_t{2}}) {
+    handle.Indent = indent;
+    for (const Any& value : {Any(NAN), Any(HUGE_VAL), Any(Slice<double>{-HUGE_VAL})}) {
+      EXPECT_THAT(Encoded(value, handle), FailsWith(HasSubstr("unsupported float value")));
+    }
+  }
+  for (const int64_t seconds : {INT64_MIN, int64_t{253'402'300'800}, INT64_MAX}) {
+    EXPECT_THAT(Encoded(Time{.seconds = seconds, .utc_offset = 60}, handle),
+                FailsWith(HasSubstr("time cannot be written")));
+  }
+}
+
+TEST(Json, TextsAreEscaped) {
+  JsonHandle handle;
+  ExpectBothWays(handle,
+                 {{"a\"\\\b\t\n\f\r\x1f\x7f", "\"a\\\"\\\\\\b\\t\\n\\f\\r\\u001f\x7f\""},
+                  {"<&>", R"("\u003c\u0026\u003e")"},
+                  {"é\u2028\U0001F600\u2029\ufffd", "\"é\\u2028\U0001F600\\u2029\ufffd\""}});
+  // A stray byte, an overlong form, a surrogate, and a sequence that is cut short.
+  ExpectWritten(handle, {{"\xff \xc0\x80 \xed\xa0\x80 \xe2\x80",
+                          R"("\ufffd \ufffd\ufffd \ufffd\ufffd\ufffd \ufffd\ufffd")"}});
+  ExpectRead(handle, {{"'/é€\U0001F600", R"("\'\/\u00E9\u20ac\ud83d\ude00")"},
+                      {"\ufffdx\ufffd\ufffd", R"("\ud83dx\u12G4\ud83d\u0041")"}});
+
+  handle.HTMLCharsAsIs = true;
+  ExpectBothWays(handle, {{"<&>\u2028", R"("<&>\u2028")"}});
+}
+
+TEST(Json, ByteStringsAreBase64AndTimesRfc3339) {
+  const Time noon{.seconds = 1'709'204'401, .nanoseconds = 500'000'000, .utc_offset = 3600};
+  ExpectBothWays(JsonHandle(),
+                 {{Bytes(), "null"},
+                  {Bytes::Make(0), R"("")"},
+                  {Bytes{0xfb}, R"("+w==")"},
+                  {Bytes{0, 0, 0, 0xff, 0xff}, R"("AAAA//8=")"},
+                  {Time(), "null"},
+                  {noon, R"("2024-02-29T12:00:01.5+01:00")"},
+                  {Time{.seconds = -1, .nanoseconds = 1}, R"("1969-12-31T23:59:59.000000001Z")"},
+                  {Time{.seconds = 0, .utc_offset = -5400}, R"("1969-12-31T22:30:00-01:30")"}});
+}
+
+TEST(Json, IndentsAndEndsValuesOnRequest) {
+  const Map<std::string, Any> value{{"a", Slice<Any>{1, Slice<int>::Make(0)}}};
+  JsonHandle handle;
+  handle.TermWhitespace = true;
+  Bytes out;
+  Encoder encoder = NewEncoderBytes(&out, handle);
+  const auto written = [&](int8_t indent) {
+    handle.Indent = indent;
+    encoder.ResetBytes(&out);
+    Must(encoder.Encode(value));
+    return std::string(base::AsText(out));
+  };
+  EXPECT_EQ(written(2), "{\n  \"a\": [\n    1,\n    []\n  ]\n}\n");
+  EXPECT_EQ(written(0), R"({"a":[1,[]]} )");
+  EXPECT_EQ(written(-1), "{\n\t\"a\": [\n\t\t1,\n\t\t[]\n\t]\n}\n");
+  EXPECT_THAT(written(-128), HasSubstr('\n' + Repeat("\t", 256) + "1,"));
+}
+
+TEST(Json, QuotesNumbersAndKeysOnRequest) {
+  JsonHandle handle;
+  ExpectBothWays(handle, {{Map<int, bool>{{1, true}}, "{1:true}"}});
+
+  handle.IntegerAsString = 'L';
+  constexpr int64_t kExact = int64_t{1} << 53;
+  ExpectBothWays(handle, {{Slice<int64_t>{kExact, -kExact, -kExact - 1},
+                           R"([9007199254740992,-9007199254740992,"-9007199254740993"])"},
+                          {uint64_t{kExact + 1}, R"("9007199254740993")"}});
+  handle.IntegerAsString = 'A';
+  ExpectBothWays(handle, {{0, R"("0")"}, {1.5, "1.5"}});
+
+  handle.IntegerAsString = 0;
+  handle.MapKeyAsString = true;
+  ExpectBothWays(handle, {{Map<bool, bool>{{true, true}}, R"({"true":true})"},
+                          {Map<float, int>{{1.5f, 2}}, R"({"1.5":2})"}});
+  ExpectRead(handle, {{Map<Any, Any>{{uint64_t{12}, "12"}, {false, ""}, {Any(), ""}, {"a", ""}},
+                       R"({"12":"12","false":"","null":"","a":""})"}});
+  EXPECT_THAT(Decoded<Any>(R"({"1":null})", handle),
+              IsOkAndHolds(Any(Map<std::string, Any>{{"1", Any()}})));
+}
+
+TEST(Json, TargetsAcceptRelatedForms) {
+  ExpectRead(JsonHandle(), {{12, " \t\r\n\"12\""},
+                            {-1000, "-1e3"},
+                            {15u, "+1.5e1"},
+                            {0.0, "1e-400"},
+                            {"12", "12"},
+                            {"true", "true"},
+                            {Bytes{1, 2, 3}, "[1, 2, 3]"},
+                            {Bytes{0, 0, 0}, R"("AA\r\nAA")"},
+                            {Slice<int>{1, 2}, "{1:2}"}});
+}
+
+TEST(Json, InputDecidesTheTypeInAnEmptyAny) {
+  JsonHandle handle;
+  const std::string text = R"([5, -5, 1.0, 9223372036854775808, -9223372036854775809])";
+  EXPECT_THAT(Decoded<Slice<Any>>(text, handle),
+              IsOkAndHolds(Slice<Any>{uint64_t{5}, int64_t{-5}, 1.0, uint64_t{1} << 63, -0x1p63}));
+  EXPECT_THAT(Decoded<Any>(R"({"1": [true, null]})", handle),
+              IsOkAndHolds(Any(Map<Any, Any>{{"1", Slice<Any>{true, Any()}}})));
+  handle.SignedInteger = true;
+  EXPECT_THAT(Decoded<Slice<Any>>(text, handle),
+              IsOkAndHolds(Slice<Any>{int64_t{5}, int64_t{-5}, 1.0, 0x1p63, -0x1p63}));
+  handle.PreferFloat = true;
+  EXPECT_THAT(Decoded<Any>("5", handle), IsOkAndHolds(Any(5.0)));
+}
+
+TEST(Json, UnsuitableInputIsNamedInTheFailure) {
+  const struct {
+    Any target;
+    std::string text;
+    std::string reason;
+  } cases[] = {
+      {0, "-", "invalid syntax for integer: "},
+      {0u, "+", "invalid syntax for integer: +"},
+      {0.0, "-", R"(parsing "-": invalid syntax)"},
+      {Any(), "-", R"(decode number from -: parsing "-": invalid syntax)"},
+      {Any(), "1e400", R"(decode number from 1e400: parsing "1e400": value out of range)"},
+      {Any(), "[1,]", "decode number from empty string"},
+      {Any(), std::string("\0 1", 3), "decode number from empty string"},
+      {0, R"("NaN")", "invalid syntax for integer: NaN"},
+      {0, "-1.5", "fractional part found parsing integer: 1.5"},
+      {0, "--5", "overflow parsing integer: --5"},
+      {0, "9223372036854775808", "overflow parsing integer: 9223372036854775808"},
+      {0u, "18446744073709551616", "overflow parsing unsigned integer: 18446744073709551616"},
+      {0u, "1.8446744073709552e19", "overflow parsing integer: 1.8446744073709552e19"},
+      {0u, "-1", "minus found parsing unsigned integer: -1"},
+      {Any(), "nope", "expecting ull: got ope"},
+      {false, R"("true")", "decode bool: got first char \""},
+      {"", R"("\x")", "unsupported escaped value: x"},
+      {"", R"("\u123")", "need at least 4 more bytes for unicode sequence"},
+      {Bytes(), R"("AA=A")", "error decoding base64 binary 'AA=A': unexpected character at byte 3"},
+      {Bytes(), R"("AAA")", "error decoding base64 binary 'AAA': incomplete group at the end"},
+      {Time(), R"("2023-02-29T00:00:00Z")", R"(00:00Z": not an RFC 3339 date and time)"},
+      {Map<int, int>(), "[]", "read map - expect char '{' but got char '['"},
+      {Any(), "[1 2]", "read array element - expect char ',' but got char '2'"},
+      {Any(), "[1}", "read array end - expect char ']' but got char '}'"},
+      {Any(), "{1:2 3", "read map key - expect char ',' but got char '3'"},
+      {Any(), "{1,", "read map value - expect char ':' but got char ','"},
+      {Any(), "{]", "read map end - expect char '}' but got char ']'"},
+  };
+  for (const auto& [target, text, reason] : cases) {
+    EXPECT_THAT(DecodedOver(target, text, JsonHandle()), FailsWith(testing::EndsWith(reason)));
+  }
+}
+
+TEST(Json, EndOfInputIsNotTakenForAValue) {
+  const JsonHandle handle;
+  Decoder decoder = NewDecoderBytes(base::AsBytes("12"), handle);
+  int number = 0;
+  EXPECT_OK(decoder.Decode(&number));
+  EXPECT_THAT(decoder.Decode(&number), FailsWith("EOF"));
+  EXPECT_THAT(Decoded<Slice<std::string>>(R"(["a",)", handle), FailsWith("EOF"));
+  EXPECT_THAT(Decoded<Any>(R"("a\")", handle), FailsWith("EOF"));
+}
+
+}  // namespace
+}  // namespace codec

@@ -1,0 +1,31 @@
+// The texts of JSON's numbers. Failures are raised.
+
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "base/error.h"
+#include "codec/decode/driver.h"
+
+namespace codec {
+
+// Holds the text of any number.
+using NumberScratch = std::array<char, 64>;
+
+// The text lies in `scratch`. A float always has a point or an exponent, and the fewest digits
+// that read back as the same value; JSON has no text for NaN and the infinities.
+std::string_view NumberText(int64_t value, NumberScratch& scratch);
+std::string_view NumberText(uint64_t value, NumberScratch& scratch);
+std::string_view NumberText(double value, NumberScratch& scratch);
+
+// These accept whole numbers in the notation of floats, too.
+int64_t SignedFromText(std::string_view text);
+uint64_t UnsignedFromText(std::string_view text);
+
+// Stores `text` as an integer if it is written as one and fits, and else as a float.
+[[nodiscard]] Result<void> nakedNum(std::string_view text, bool prefer_float, bool prefer_signed,
+                                    decNaked& naked);
+
+}  // namespace codec
