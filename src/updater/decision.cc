@@ -71,7 +71,7 @@ Result<UpdatePromptResponse> Updater::promptForUpdateAction(Context& context,
   if (automatic.enabled && !overridden) {
     if (!context.IsCheckCommand()) {
       if (checkUserActive(context)) return UpdatePromptResponse{.Action = kActionUIBusy};
-      gui_busy_count_ = 0;
+      guiBusyCount_ = 0;
     }
     return UpdatePromptResponse{.Action = kActionAuto};
   }
@@ -94,7 +94,7 @@ Result<UpdatePromptResponse> Updater::promptForUpdateAction(Context& context,
 // In any doubt the user counts as idle, so that a broken file cannot stop updates.
 bool Updater::checkUserActive(Context& context) {
   if (HasWaitedLongEnough()) {
-    log_.Warningf("Waited for GUI {} times - ignoring busy", gui_busy_count_);
+    log_.Warningf("Waited for GUI {} times - ignoring busy", guiBusyCount_);
     return false;
   }
   const Result<std::string> text = util::ReadFile(context.GetAppStatePath());
@@ -110,12 +110,10 @@ bool Updater::checkUserActive(Context& context) {
     return false;
   }
   if (!state.IsActiveAt(clock_.Now())) return false;
-  log_.Infof("GUI busy on attempt {}", ++gui_busy_count_);
+  log_.Infof("GUI busy on attempt {}", ++guiBusyCount_);
   return true;
 }
 
-bool Updater::HasWaitedLongEnough() const {
-  return gui_busy_count_ * tick_duration_ >= kLongestWait;
-}
+bool Updater::HasWaitedLongEnough() const { return guiBusyCount_ * tickDuration_ >= kLongestWait; }
 
 }  // namespace updater

@@ -6,17 +6,17 @@ namespace updater {
 
 UpdateChecker::UpdateChecker(Updater& updater, Context& context, base::Duration tick_duration,
                              base::Log& log)
-    : updater_(updater), context_(context), log_(log), tick_duration_(tick_duration) {
-  if (tick_duration_ <= base::Duration::zero()) {
-    tick_duration_ = DefaultTickDuration;
+    : updater_(updater), context_(context), log_(log), tickDuration_(tick_duration) {
+  if (tickDuration_ <= base::Duration::zero()) {
+    tickDuration_ = DefaultTickDuration;
     log_.Warningf("Invalid check interval {}, using {}", base::FormatDuration(tick_duration),
-                  base::FormatDuration(tick_duration_));
+                  base::FormatDuration(tickDuration_));
   }
 }
 
 bool UpdateChecker::Start() {
   if (ticker_) return false;
-  thread_ = std::thread(&UpdateChecker::Run, this, std::ref(ticker_.emplace(tick_duration_)));
+  thread_ = std::thread(&UpdateChecker::Run, this, std::ref(ticker_.emplace(tickDuration_)));
   return true;
 }
 
@@ -28,8 +28,8 @@ void UpdateChecker::Stop() {
 }
 
 void UpdateChecker::Run(Ticker& ticker) {
-  if (!updater_.config().IsLastUpdateCheckTimeRecent(tick_duration_)) Check();
-  log_.Debugf("Starting (ticker {})", base::FormatDuration(tick_duration_));
+  if (!updater_.config().IsLastUpdateCheckTimeRecent(tickDuration_)) Check();
+  log_.Debugf("Starting (ticker {})", base::FormatDuration(tickDuration_));
   while (ticker.Wait()) {
     log_.Debugf("Checking for update (ticker)");
     Check();

@@ -37,7 +37,7 @@ class UpdateChecker {
   // How many checks have begun. Any thread may call.
   int64_t Count() const { return count_; }
 
-  base::Duration tick_duration() const { return tick_duration_; }
+  base::Duration tickDuration() const { return tickDuration_; }
 
  private:
   void Run(Ticker& ticker);
@@ -46,7 +46,7 @@ class UpdateChecker {
   Updater& updater_;
   Context& context_;
   base::Log& log_;
-  base::Duration tick_duration_;
+  base::Duration tickDuration_;
   std::atomic<int64_t> count_ = 0;
   std::optional<Ticker> ticker_;  // Present while it runs.
   std::thread thread_;

@@ -49,7 +49,7 @@ TEST_F(Checker, ChecksOnEveryTickUntilStoppedAndCanStartAgain) {
 
 TEST_F(Checker, AnIntervalThatIsNotPositiveMeansOneHour) {
   for (const base::Duration interval : {0s, -5s}) {
-    EXPECT_EQ(UpdateChecker(engine, product, interval, log).tick_duration(), 1h);
+    EXPECT_EQ(UpdateChecker(engine, product, interval, log).tickDuration(), 1h);
   }
   EXPECT_THAT(log.lines(), Contains("W Invalid check interval -5s, using 1h0m0s"));
 }

@@ -46,7 +46,7 @@ class Updater {
   Config& config() { return config_; }
 
   // The time between periodic runs, from which it tells how long a busy user has been waited for.
-  void SetTickDuration(base::Duration duration) { tick_duration_ = duration; }
+  void SetTickDuration(base::Duration duration) { tickDuration_ = duration; }
 
   // One whole run: find, download, decide or ask, verify, apply and report.
   Outcome Update(Context& context);
@@ -106,8 +106,8 @@ class Updater {
   Config& config_;
   base::Log& log_;
   base::Clock& clock_;
-  int64_t gui_busy_count_ = 0;  // How many checks in a row found the user busy.
-  base::Duration tick_duration_ = DefaultTickDuration;
+  int64_t guiBusyCount_ = 0;  // How many checks in a row found the user busy.
+  base::Duration tickDuration_ = DefaultTickDuration;
 };
 
 }  // namespace updater

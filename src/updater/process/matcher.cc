@@ -10,7 +10,7 @@ bool Contains(std::string_view text, std::string_view match) { return text.conta
 }  // namespace
 
 MatchFn Matcher::Fn() const {
-  switch (match_type_) {
+  switch (matchType_) {
     case MatchType::kPathEqual:
       return matchPathFn(Equals);
     case MatchType::kPathPrefix:
@@ -36,7 +36,7 @@ MatchFn Matcher::matchExecutableFn(TextTest test) const {
 }
 
 bool Matcher::Excepts(const ps::Process& process) const {
-  return except_pid_ != 0 && process.Pid() == except_pid_;
+  return exceptPID_ != 0 && process.Pid() == exceptPID_;
 }
 
 }  // namespace process

@@ -20,10 +20,10 @@ using MatchFn = std::function<bool(const ps::Process&)>;
 class Matcher {
  public:
   Matcher(std::string match, MatchType match_type)
-      : match_(std::move(match)), match_type_(match_type) {}
+      : match_(std::move(match)), matchType_(match_type) {}
 
   // This pid never matches; 0 is none.
-  void ExceptPID(pid_t pid) { except_pid_ = pid; }
+  void ExceptPID(pid_t pid) { exceptPID_ = pid; }
 
   // The test of one process. It does not refer to the Matcher.
   MatchFn Fn() const;
@@ -38,8 +38,8 @@ class Matcher {
   bool Excepts(const ps::Process& process) const;
 
   std::string match_;
-  MatchType match_type_;
-  pid_t except_pid_ = 0;
+  MatchType matchType_;
+  pid_t exceptPID_ = 0;
 };
 
 }  // namespace process
