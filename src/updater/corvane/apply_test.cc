@@ -1,0 +1,83 @@
+#include "tests/support/context_rig.h"
+#include "tests/support/faults.h"
+#include "tests/support/matchers.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FailsWith;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+class Apply : public testing::Test, protected test::ContextRig {
+ protected:
+  Result<void> Run(test::Faults faults = {}) {
+    test::WriteFile(archive_, test::MakeZip(product.Contents("1.1.0")));
+    const test::ScopedFaults injected(std::move(faults));
+    const updater::Update update{.Asset = updater::Asset{.LocalPath = archive_}};
+    const Result<void> applied =
+        context.Apply(update, {.DestinationPath = product.bundle()}, product.tmp());
+    EXPECT_FALSE(std::filesystem::exists(archive_ + ".unzipped"));
+    return applied;
+  }
+
+  std::string archive_ = product.tmp() / "a.zip";
+};
+
+TEST_F(Apply, SucceedsAlthoughTheSystemsToolsFail) {
+  product.Break({"mdimport", "xattr"});
+  EXPECT_OK(Run());
+  EXPECT_EQ(product.Version(), "1.1.0");
+  EXPECT_THAT(log.lines(), Contains(StartsWith("W Error trying to update spotlight: ")));
+  EXPECT_THAT(log.lines(), Contains(StartsWith("W Error trying to remove quarantine: ")));
+}
+
+TEST_F(Apply, AsksForMoreRightsOnlyWhenTheSystemWideBundleCannotBeMoved) {
+  EXPECT_THAT(Run({.renames = "a"}), FailsWith(StartsWith("rename " + product.bundle().native())));
+  settings.privileged_bundle = product.bundle();
+  EXPECT_THAT(Run({.renames = ".e", .no_exchange = true}),
+              FailsWith(StartsWith("rename " + archive_)));
+  EXPECT_THAT(product.Calls(), IsEmpty());
+
+  product.Break({"corvane install"});
+  EXPECT_THAT(Run({.renames = "a"}), FailsWith("exit status 1"));
+  EXPECT_EQ(product.Version(), "1.0.0");
+
+  product.Break({});
+  EXPECT_OK(Run({.renames = "a"}));
+  EXPECT_EQ(product.Version(), "1.1.0");
+  const std::string install =
+      fmt::format("corvane install --components=app --source-path={}.unzipped/{}", archive_,
+                  product.bundle().filename().native());
+  EXPECT_THAT(product.Calls(),
+              ElementsAre(install, install, StartsWith("mdimport"), StartsWith("xattr")));
+}
+
+TEST_F(Apply, ARestartGoesOnThroughEveryFailure) {
+  product.Break({"corvane", "open"});
+  EXPECT_OK(context.AfterApply({}));
+  EXPECT_EQ(product.Calls().size(), 3 + 10);
+  EXPECT_EQ(clock.Monotonic(), 10 * 1s + 3 * 10s);
+  EXPECT_THAT(log.lines(),
+              Contains(StartsWith("E Open error (trying again in 1s): Open error: exit status 1; "))
+                  .Times(10));
+  EXPECT_EQ(log.lines().back(),
+            fmt::format("W Error trying to start the app: There were multiple errors: "
+                        "No process found for {0}/Contents/SharedSupport/bin/corvane; "
+                        "No process found for {0}/Contents/SharedSupport/bin/cvfs; "
+                        "No process found for {0}/Contents/MacOS/",
+                        product.bundle().filename().native()));
+}
+
+TEST_F(Apply, OutsideABundleNothingIsKilledOrOpened) {
+  host.executable = "/usr/local/bin/updater";
+  EXPECT_OK(context.AfterApply({}));
+  EXPECT_EQ(product.Calls().size(), 3);
+  EXPECT_THAT(log.lines(), Contains("W Error trying to stop: No app path"));
+}
+
+}  // namespace
+}  // namespace corvane

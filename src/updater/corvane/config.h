@@ -1,0 +1,82 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "base/error.h"
+#include "updater/command/command.h"
+#include "updater/corvane/host.h"
+#include "updater/interfaces.h"
+
+namespace corvane {
+
+// The settings store, and what is known of the installation. For one thread at a time.
+//
+// The settings are read once, by load, and each change is saved at once. A change that cannot be
+// saved still holds in memory.
+class Config final : public updater::Config {
+ public:
+  Config(const Host& host, std::string app_name, std::filesystem::path path_to_corvane,
+         bool ignore_snooze)
+      : host_(host),
+        appName_(std::move(app_name)),
+        pathToCorvane_(std::move(path_to_corvane)),
+        ignoreSnooze_(ignore_snooze) {}
+
+  // After a failure the settings are as they were.
+  [[nodiscard]] Result<void> load();
+
+  std::string GetInstallID() const override { return store_.InstallID; }
+  std::string GetLastAppliedVersion() const override { return store_.LastAppliedVersion; }
+  UpdateAuto GetUpdateAuto() const override { return {store_.Auto, store_.AutoSet}; }
+  bool GetUpdateAutoOverride() const override { return autoOverride_; }
+  // True whenever it cannot tell, so that a fresh installation does not check at once.
+  bool IsLastUpdateCheckTimeRecent(base::Duration age) const override;
+  Result<void> SetInstallID(const std::string& install_id) override;
+  Result<void> SetLastAppliedVersion(const std::string& version) override;
+  void SetLastUpdateCheckTime() override;
+  Result<void> SetUpdateAuto(bool enabled) override;
+  // Never saved.
+  Result<void> SetUpdateAutoOverride(bool enabled) override;
+
+  // The bundle that this program was started from; empty if there is none.
+  std::filesystem::path destinationPath() const;
+  // The product's command-line program.
+  const std::filesystem::path& corvanePath() const { return pathToCorvane_; }
+  // macOS needs none.
+  static std::filesystem::path notifyProgram() { return {}; }
+  [[nodiscard]] Result<command::Program> promptProgram() const;
+  // Runs three programs to find out. What they cannot tell is left empty.
+  updater::UpdateOptions updaterOptions() const;
+
+ private:
+  struct Store {
+    std::string InstallID;
+    bool Auto = false;
+    bool AutoSet = false;
+    std::string LastAppliedVersion;
+  };
+
+  // config.cc
+  Result<std::filesystem::path> path() const;
+  Result<std::filesystem::path> updateCheckTouchPath() const;
+  Result<void> loadFromPath(const std::filesystem::path& path);
+  Result<void> save() const;
+  Result<void> saveToPath(const std::filesystem::path& path) const;
+
+  // installation.cc
+  std::filesystem::path execPath() const;
+  std::string corvaneVersion() const;
+  std::string osVersion() const;
+  static std::string osArch();
+
+  const Host& host_;
+  std::string appName_;
+  std::filesystem::path pathToCorvane_;
+  bool ignoreSnooze_;
+  Store store_;
+  bool autoOverride_ = false;
+};
+
+}  // namespace corvane
