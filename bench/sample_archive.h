@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+#include "tests/support/installation.h"
+
+namespace bench {
+
+// Where in the bundle a release has the binaries.
+inline constexpr const char* kPayloadDir = "Contents/Frameworks";
+
+// This machine's programs and libraries, deflated once and then copied into releases as they are.
+class SampleArchive {
+ public:
+  // Writes an archive of about `size` bytes to `path`.
+  SampleArchive(std::filesystem::path path, size_t size);
+
+  // Writes version 1.1.0 of `product`, with that many copies of the binaries.
+  void WriteRelease(const std::filesystem::path& release, const test::Installation& product,
+                    int copies) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace bench
