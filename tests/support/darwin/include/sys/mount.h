@@ -1,0 +1,18 @@
+// A stand-in for the macOS header of this name, with only what the project uses.
+#pragma once
+
+#include <sys/types.h>
+
+inline constexpr int MNT_NOWAIT = 2;
+inline constexpr int MNT_FORCE = 0x80000;
+
+struct statfs {
+  uid_t f_owner;
+  char f_fstypename[16];
+  char f_mntonname[1024];
+};
+
+extern "C" {
+int getmntinfo(struct statfs** records, int flags);
+int unmount(const char* path, int flags);
+}
