@@ -1,4 +1,4 @@
-// A stand-in for the macOS header of this name, with only what the project uses.
+// A stand-in that declares only what this project uses.
 #pragma once
 
 #include <sys/types.h>
