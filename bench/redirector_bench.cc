@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
+#include "bench/report.h"
 #include "tests/e2e/redirector/daemon.h"
 #include "tests/e2e/redirector/observe.h"
 #include "tests/e2e/redirector/sandbox.h"
@@ -64,16 +64,16 @@ void Compare() {
     idle.push_back(MicrosecondsPerReadlink(kIdle));
     ratios.push_back(redirected.back() / idle.back());
   }
-  const std::string note =
-      fmt::format("(at most 1.20; {:.1f} us / {:.1f} us)", Median(redirected), Median(idle));
-  std::printf("%-58s %6.2f  %s\n", kWhat, Median(ratios), note.c_str());
+  bench::Report(
+      kWhat, Median(ratios),
+      fmt::format("at most 1.20; {:.1f} us / {:.1f} us", Median(redirected), Median(idle)));
 }
 
 }  // namespace
 
 int main() {
   if (const auto obstacle = test::Sandbox::Obstacle()) {
-    std::printf("%-58s %6s  (%s)\n", kWhat, "-", obstacle->c_str());
+    bench::ReportSkipped(kWhat, *obstacle);
     return 0;
   }
   test::Sandbox sandbox;

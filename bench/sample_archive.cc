@@ -54,6 +54,7 @@ SampleArchive::SampleArchive(fs::path path, size_t size) : path_(std::move(path)
     gathered += fs::file_size(binary);
     if (gathered < batch_size) continue;
 
+    files_ += zip.args.size();
     zip.args.insert(zip.args.begin(), {"--quiet", "--grow", "--no-wild", path_});
     if (test::Subprocess(zip).Wait() != 0) throw std::runtime_error("zip failed");
     if (fs::file_size(path_) >= size) return;
@@ -67,10 +68,9 @@ void SampleArchive::WriteRelease(const fs::path& release, const test::Installati
   test::WriteFile(release, test::MakeZip(product.Contents("1.1.0")));
   const Archive from = Open(path_, ZIP_RDONLY);
   Archive to = Open(release, 0);
-  const auto count = static_cast<zip_uint64_t>(zip_get_num_entries(from.get(), 0));
   for (int copy = 0; copy < copies; ++copy) {
     const fs::path dir = product.bundle().filename() / kPayloadDir / std::to_string(copy);
-    for (zip_uint64_t index = 0; index < count; ++index) {
+    for (zip_uint64_t index = 0; index < files_; ++index) {
       const fs::path name = dir / zip_get_name(from.get(), index, 0);
       zip_source_t* const entry = zip_source_zip(to.get(), from.get(), index, 0, 0, -1);
       if (zip_file_add(to.get(), name.c_str(), entry, 0) < 0) {

@@ -20,8 +20,11 @@ class SampleArchive {
   void WriteRelease(const std::filesystem::path& release, const test::Installation& product,
                     int copies) const;
 
+  size_t files() const { return files_; }
+
  private:
   std::filesystem::path path_;
+  size_t files_ = 0;
 };
 
 }  // namespace bench

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "bench/report.h"
 #include "bench/sample_archive.h"
 #include "tests/support/development_server.h"
 #include "tests/support/installation.h"
@@ -17,6 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Report;
 
 constexpr int kRounds = 5;
 
@@ -56,11 +58,6 @@ Cost Tools(const test::Installation& product, const std::string& url) {
       product);
 }
 
-void Report(const char* what, double figure, const std::string& note) {
-  fmt::print("{:<58} {:6.2f}  {}\n", what, figure, note);
-  std::fflush(stdout);
-}
-
 void Run() {
   const test::TempDir dir;
   const test::Installation product;
@@ -80,13 +77,14 @@ void Run() {
   }
   const auto size = [&](const char* name) { return fs::file_size(dir / name) >> 20; };
   Report("updater check / curl + sha256sum + sha512sum + unzip", ours / theirs,
-         fmt::format("(at most 0.75; {:.2f} s for {} MiB)", ours, size("release.zip")));
-  Report("updater check, peak memory in MiB", peak, "(at most 32)");
+         fmt::format("at most 0.75; {:.2f} s for {} MiB", ours, size("release.zip")));
+  Report("updater check, peak memory in MiB", peak,
+         fmt::format("at most 32; {} files", sample.files()));
 
   sample.WriteRelease(dir / "large.zip", product, /*copies=*/10);
   server.Offer(server.Sign("1.1.0", dir / "large.zip"));
   Report("updater check, peak memory in MiB, ten times the archive", Update(product).peak_mib,
-         fmt::format("(the same; {} MiB)", size("large.zip")));
+         fmt::format("{} MiB, {} files", size("large.zip"), 10 * sample.files()));
 }
 
 }  // namespace

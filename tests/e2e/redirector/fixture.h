@@ -4,13 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "tests/e2e/redirector/daemon.h"
 #include "tests/e2e/redirector/observe.h"
 #include "tests/e2e/redirector/sandbox.h"
+#include "tests/support/require.h"
 
 namespace test {
 
@@ -28,10 +28,8 @@ class RedirectorTest : public testing::Test {
   explicit RedirectorTest(Build build = Build::kLinux) : build_(build) {}
 
   void SetUp() override {
-    if (const std::optional<std::string> obstacle = Sandbox::Obstacle()) {
-      if (std::getenv("CI") != nullptr) FAIL() << "This test " << *obstacle;
-      GTEST_SKIP() << "This test " << *obstacle;
-    }
+    const std::optional<std::string> obstacle = Sandbox::Obstacle();
+    REQUIRE_OR_SKIP(!obstacle, *obstacle);
     sandbox_.emplace();
     sandbox_->MountCvfs("/home/alice/corvane", kAlice);
     InstallRedirector(kProgram);

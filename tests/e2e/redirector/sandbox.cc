@@ -67,10 +67,10 @@ void Furnish(const fs::path& root) {
 }  // namespace
 
 std::optional<std::string> Sandbox::Obstacle() {
-  if (::geteuid() != kRoot) return "needs root";
-  if (!base::UniqueFd(::open("/dev/fuse", O_RDWR | O_CLOEXEC))) return "needs /dev/fuse";
-  if (::unshare(CLONE_NEWNS) != 0) return "needs the right to make a mount namespace";
-  if (::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) == 1) return "needs set-uid programs to work";
+  if (::geteuid() != kRoot) return "root";
+  if (!base::UniqueFd(::open("/dev/fuse", O_RDWR | O_CLOEXEC))) return "/dev/fuse";
+  if (::unshare(CLONE_NEWNS) != 0) return "the right to make a mount namespace";
+  if (::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) == 1) return "set-uid programs that work";
   return std::nullopt;
 }
 

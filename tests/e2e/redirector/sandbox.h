@@ -28,7 +28,7 @@ inline constexpr uid_t kStranger = 1999;  // Missing from the user database.
 // Everything here throws when it fails.
 class Sandbox {
  public:
-  // Why there can be no sandbox here, or nothing if there can.
+  // What a sandbox needs and this machine lacks, if anything.
   static std::optional<std::string> Obstacle();
 
   Sandbox();
