@@ -43,8 +43,9 @@ Result<void> decodeFromBytes(SignatureHeader& header, base::ByteView bytes) {
 }
 
 Result<Bytes> hashHeader(base::ByteView encoded) {
-  base::BytesReader reader(encoded);
-  return Hasher::Sum(Hasher::Algorithm::kSHA512, reader);
+  ASSIGN_OR_RETURN(Hasher hasher, Hasher::Start(Hasher::Algorithm::kSHA512));
+  RETURN_IF_ERROR(hasher.Write(encoded));
+  return std::move(hasher).Finish();
 }
 
 // The state of one verification.

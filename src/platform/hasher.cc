@@ -34,12 +34,6 @@ Result<Hasher> Hasher::Start(Algorithm algorithm) {
   return Hasher(std::move(context));
 }
 
-Result<std::vector<uint8_t>> Hasher::Sum(Algorithm algorithm, base::Reader& input) {
-  ASSIGN_OR_RETURN(Hasher hasher, Start(algorithm));
-  RETURN_IF_ERROR(base::Copy(input, hasher));
-  return std::move(hasher).Finish();
-}
-
 Result<void> Hasher::Write(base::ByteView bytes) {
   if (EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size()) != 1) return FailDigest();
   return {};

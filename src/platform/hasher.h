@@ -19,9 +19,6 @@ class Hasher final : public base::Writer {
 
   [[nodiscard]] static Result<Hasher> Start(Algorithm algorithm);
 
-  // The digest of the rest of `input`.
-  [[nodiscard]] static Result<std::vector<uint8_t>> Sum(Algorithm algorithm, base::Reader& input);
-
   Result<void> Write(base::ByteView bytes) override;
 
   [[nodiscard]] Result<std::vector<uint8_t>> Finish() &&;

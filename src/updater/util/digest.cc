@@ -9,7 +9,9 @@ namespace {
 using Algorithm = platform::Hasher::Algorithm;
 
 Result<std::string> HexSum(Algorithm algorithm, base::Reader& input) {
-  ASSIGN_OR_RETURN(const std::vector<uint8_t> sum, platform::Hasher::Sum(algorithm, input));
+  ASSIGN_OR_RETURN(platform::Hasher hasher, platform::Hasher::Start(algorithm));
+  RETURN_IF_ERROR(base::Copy(input, hasher));
+  ASSIGN_OR_RETURN(const std::vector<uint8_t> sum, std::move(hasher).Finish());
   return base::Hex(sum);
 }
 
