@@ -29,6 +29,12 @@ Result<void> OpenFile::Write(ByteView bytes) {
   return {};
 }
 
+Result<struct stat> OpenFile::Status() const {
+  struct stat status{};
+  if (::fstat(fd(), &status) != 0) return FailErrno("stat", path_.native());
+  return status;
+}
+
 Result<void> OpenFile::Sync() {
   if (::fsync(fd()) != 0) return FailErrno("sync", path_.native());
   return {};

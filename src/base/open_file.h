@@ -1,7 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/types.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <utility>
@@ -25,6 +25,7 @@ class OpenFile final : public Reader, public Writer {
 
   Result<size_t> Read(std::span<uint8_t> buffer) override;
   Result<void> Write(ByteView bytes) override;
+  [[nodiscard]] Result<struct stat> Status() const;
   [[nodiscard]] Result<void> Sync();
   [[nodiscard]] Result<void> Close();
 

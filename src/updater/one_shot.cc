@@ -11,6 +11,18 @@ namespace updater {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The old bundle is left in the system's temporary directory. If its name is taken there, be it by
+// the last old bundle or by something that is not ours to delete, it goes with the download.
+fs::path PlaceForOldBundle(const UpdateOptions& options, const HeldDir& download) {
+  const fs::path system_dir = platform::TempDirectory();
+  const fs::path name = fs::path(options.DestinationPath).filename();
+  return util::LinkStatus(system_dir / name) ? download.path() : system_dir;
+}
+
+}  // namespace
+
 Result<bool> Updater::NeedUpdate(Context& context) {
   ASSIGN_OR_RETURN(const std::optional<updater::Update> update,
                    checkForUpdate(context, context.UpdateOptions()));
@@ -24,20 +36,20 @@ Result<Download> Updater::CheckAndDownload(Context& context) {
   Asset& asset = *update->Asset;
   RETURN_IF_ERROR(InStep(ErrorType::kDownload, CheckAssetName(asset.Name)));
 
-  fs::path tmp_dir;
+  std::optional<HeldDir> dir = HoldDownload(asset.Name).value_or(std::nullopt);
   base::ScopeGuard discard_downloads([&] {
     TryCleanupPreviousUpdates();
-    Cleanup(tmp_dir);
+    if (dir) Cleanup(dir->path());
   });
 
-  asset.LocalPath = FindDownloadedAsset(asset.Name).value_or(fs::path());
-  const bool fresh = asset.LocalPath.empty();
+  const bool fresh = !dir;
   if (fresh) {
     log_.Infof("Could not find existing download asset for version: {}. Downloading new asset.",
                update->Version);
-    ASSIGN_OR_RETURN(tmp_dir, InStep(ErrorType::kDownload, tempDir()));
-    RETURN_IF_ERROR(InStep(ErrorType::kDownload, downloadAsset(update->Asset, tmp_dir)));
+    ASSIGN_OR_RETURN(dir, InStep(ErrorType::kDownload, tempDir()));
+    RETURN_IF_ERROR(InStep(ErrorType::kDownload, downloadAsset(update->Asset, dir->path())));
   }
+  asset.LocalPath = dir->path() / asset.Name;
   RETURN_IF_ERROR(InStep(ErrorType::kVerify, Verify(context, *update)));
   if (!fresh) {
     RETURN_IF_ERROR(
@@ -69,24 +81,18 @@ Result<void> Updater::applyDownloaded(Context& context, std::optional<updater::U
   Asset& asset = *update->Asset;
   RETURN_IF_ERROR(InStep(ErrorType::kDownload, CheckAssetName(asset.Name)));
 
-  ASSIGN_OR_RETURN(asset.LocalPath, FindDownloadedAsset(asset.Name));
-  const base::ScopeGuard discard_downloads([&] { TryCleanupPreviousUpdates(); });
-  if (asset.LocalPath.empty()) {
-    return Fail("No downloaded asset found for version: {}", update->Version);
-  }
+  ASSIGN_OR_RETURN(std::optional<HeldDir> dir, HoldDownload(asset.Name));
+  const base::ScopeGuard discard_downloads([&] {
+    dir.reset();
+    TryCleanupPreviousUpdates();
+  });
+  if (!dir) return Fail("No downloaded asset found for version: {}", update->Version);
+  asset.LocalPath = dir->path() / asset.Name;
   RETURN_IF_ERROR(
       InStep(ErrorType::kVerify, util::CheckDigest(asset.Digest, asset.LocalPath, log_)));
   RETURN_IF_ERROR(InStep(ErrorType::kVerify, Verify(context, *update)));
-  ASSIGN_OR_RETURN(const fs::path tmp_dir, InStep(ErrorType::kApply, PlaceForOldBundle(options)));
-  return InStep(ErrorType::kApply, apply(context, *update, options, tmp_dir));
-}
-
-// The old bundle is left in the system's temporary directory. If its name is taken there, be it by
-// the last old bundle or by something that is not ours to delete, it goes with the downloads.
-Result<fs::path> Updater::PlaceForOldBundle(const UpdateOptions& options) {
-  fs::path system_dir = platform::TempDirectory();
-  if (util::LinkStatus(system_dir / fs::path(options.DestinationPath).filename())) return tempDir();
-  return system_dir;
+  return InStep(ErrorType::kApply,
+                apply(context, *update, options, *dir, PlaceForOldBundle(options, *dir)));
 }
 
 }  // namespace updater

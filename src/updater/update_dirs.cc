@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/system_error.h"
 #include "base/text.h"
 #include "platform/environment.h"
 #include "updater/updater.h"
@@ -18,14 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The temporary directory may be shared. In a directory of another user, that user could swap an
-// archive between its check and its use.
 bool IsOwnDirectory(const fs::path& path) {
   const Result<struct stat> status = util::LinkStatus(path);
   return status && S_ISDIR(status->st_mode) && status->st_uid == ::geteuid();
 }
 
-// In the order of their names.
+// This user's, in the order of their names. The temporary directory may be shared.
 Result<std::vector<fs::path>> ListUpdateDirs(const fs::path& parent) {
   static const RE2 tempDirRE(
       R"(^CorvaneUpdater.([ABCDEFGHIJKLMNOPQRSTUVWXYZ234567]{52}|\d{18,})$)");
@@ -41,6 +40,15 @@ Result<std::vector<fs::path>> ListUpdateDirs(const fs::path& parent) {
   return dirs;
 }
 
+// Nothing if another run is using the directory, or has just removed it.
+Result<std::optional<HeldDir>> HoldIfFree(const fs::path& path) {
+  Result<HeldDir> dir = HeldDir::Hold(path);
+  if (!dir && (base::HasErrno(dir.error(), EWOULDBLOCK) || base::HasErrno(dir.error(), ENOENT))) {
+    return std::nullopt;
+  }
+  return dir;
+}
+
 }  // namespace
 
 // The name comes from the network and is joined to a directory.
@@ -51,28 +59,34 @@ Result<void> Updater::CheckAssetName(const std::string& name) {
   return {};
 }
 
-Result<fs::path> Updater::tempDir() {
-  fs::path dir = util::TempPath({}, "CorvaneUpdater.");
-  Result<void> made = util::MakeDirs(dir, 0700, log_);
-  // Without random bytes the name can be guessed, and taken by someone else.
-  if (made && !IsOwnDirectory(dir)) made = Fail("{} is not a directory of ours", dir.native());
-  if (made) return dir;
-  log_.Warningf("Error trying to create temp dir: {}", made.error());
-  return Fail(made.error());
+Result<HeldDir> Updater::tempDir() {
+  const fs::path path = util::TempPath({}, "CorvaneUpdater.");
+  const Result<void> made = util::MakeDirs(path, 0700, log_);
+  Result<HeldDir> dir = made ? HeldDir::Hold(path) : Fail(made.error());
+  if (!dir) log_.Warningf("Error trying to create temp dir: {}", dir.error());
+  return dir;
 }
 
 Result<fs::path> Updater::FindDownloadedAsset(const std::string& asset_name) {
+  ASSIGN_OR_RETURN(const std::optional<HeldDir> dir, HoldDownload(asset_name));
+  return dir ? dir->path() / asset_name : fs::path();
+}
+
+// The last directory, by name, that has such a file.
+Result<std::optional<HeldDir>> Updater::HoldDownload(const std::string& asset_name) {
   if (asset_name.empty()) return Fail("No asset name provided");
   const fs::path parent = platform::TempDirectory();
   if (parent == ".") return Fail("temp directory is {}", parent.native());
-  ASSIGN_OR_RETURN(const std::vector<fs::path> dirs, ListUpdateDirs(parent));
+  ASSIGN_OR_RETURN(const std::vector<fs::path> paths, ListUpdateDirs(parent));
 
-  fs::path found;
-  for (const fs::path& dir : dirs) {
-    ASSIGN_OR_RETURN(const std::vector<std::string> names, util::ReadDir(dir));
+  std::optional<HeldDir> found;
+  for (const fs::path& path : paths) {
+    ASSIGN_OR_RETURN(std::optional<HeldDir> dir, HoldIfFree(path));
+    if (!dir) continue;
+    ASSIGN_OR_RETURN(const std::vector<std::string> names, util::ReadDir(path));
     if (!std::ranges::binary_search(names, asset_name)) continue;
-    ASSIGN_OR_RETURN(const struct stat status, util::LinkStatus(dir / asset_name));
-    if (!S_ISDIR(status.st_mode)) found = dir / asset_name;
+    ASSIGN_OR_RETURN(const struct stat status, util::LinkStatus(path / asset_name));
+    if (!S_ISDIR(status.st_mode)) found = std::move(dir);
   }
   return found;
 }
@@ -80,12 +94,17 @@ Result<fs::path> Updater::FindDownloadedAsset(const std::string& asset_name) {
 Result<void> Updater::CleanupPreviousUpdates() {
   const fs::path parent = platform::TempDirectory();
   if (parent == ".") return Fail("temp directory is '{}'", parent.native());
-  ASSIGN_OR_RETURN(const std::vector<fs::path> dirs, ListUpdateDirs(parent));
+  ASSIGN_OR_RETURN(const std::vector<fs::path> paths, ListUpdateDirs(parent));
 
-  for (const fs::path& dir : dirs) {
-    log_.Debugf("Cleaning old download: {}", dir.native());
-    if (const Result<void> removed = util::RemoveAll(dir); !removed) {
-      log_.Infof("Error deleting old temp dir {}: {}", dir.filename().native(), removed.error());
+  const auto remove_if_free = [&](const fs::path& path) -> Result<void> {
+    ASSIGN_OR_RETURN(const std::optional<HeldDir> dir, HoldIfFree(path));
+    if (!dir) return {};
+    log_.Debugf("Cleaning old download: {}", path.native());
+    return util::RemoveAll(path);
+  };
+  for (const fs::path& path : paths) {
+    if (const Result<void> removed = remove_if_free(path); !removed) {
+      log_.Infof("Error deleting old temp dir {}: {}", path.filename().native(), removed.error());
     }
   }
   return {};

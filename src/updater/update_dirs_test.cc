@@ -46,6 +46,33 @@ TEST_F(UpdateDirs, AnotherUsersDirectoryIsLeftAlone) {
   EXPECT_THAT(Leftovers(), testing::ElementsAre(name));
 }
 
+TEST_F(UpdateDirs, OneInUseIsNeitherFoundNorCleanedByAnotherRun) {
+  Updater other(product, product, log);
+  product.on = [&](const std::string& step) {
+    if (step != "Apply") return;
+    EXPECT_THAT(other.FindDownloadedAsset("a.zip"), IsOkAndHolds(""));
+    EXPECT_OK(other.CleanupPreviousUpdates());
+  };
+  EXPECT_OK(engine.Update(product).result);
+  EXPECT_EQ(Installed(), "1.1.0");
+
+  Offer("1.2.0");
+  ASSERT_OK(engine.CheckAndDownload(product));
+  EXPECT_OK(engine.ApplyDownloaded(product));
+  EXPECT_EQ(Installed(), "1.2.0");
+}
+
+TEST_F(UpdateDirs, NothingIsAppliedFromOneThatHasTakenThePlaceOfOurs) {
+  product.on = [&](const std::string& step) {
+    if (step != "BeforeApply") return;
+    const std::filesystem::path ours = tmp / Leftovers().at(0);
+    std::filesystem::remove_all(ours);
+    test::WriteFile(ours / "a.zip", test::MakeZip({{"A.app/version", "unsigned"}}));
+  };
+  EXPECT_THAT(engine.Update(product).result, FailsWith(testing::EndsWith("has been replaced")));
+  EXPECT_EQ(Installed(), "1.0.0");
+}
+
 TEST_F(UpdateDirs, TheWorkingDirectoryIsNoTemporaryDirectory) {
   tmpdir.Set(".");
   EXPECT_THAT(engine.CleanupPreviousUpdates(), FailsWith("temp directory is '.'"));

@@ -36,14 +36,14 @@ Result<void> Updater::DownloadAndApply(Context& context, updater::Update& update
                                        const UpdateOptions& options) {
   RETURN_IF_ERROR(InStep(ErrorType::kDownload, CheckAssetName(update.Asset->Name)));
   TryCleanupPreviousUpdates();
-  ASSIGN_OR_RETURN(const fs::path tmp_dir, InStep(ErrorType::kDownload, tempDir()));
-  const base::ScopeGuard cleanup([&] { Cleanup(tmp_dir); });
+  ASSIGN_OR_RETURN(const HeldDir dir, InStep(ErrorType::kDownload, tempDir()));
+  const base::ScopeGuard cleanup([&] { Cleanup(dir.path()); });
 
-  RETURN_IF_ERROR(InStep(ErrorType::kDownload, downloadAsset(update.Asset, tmp_dir)));
+  RETURN_IF_ERROR(InStep(ErrorType::kDownload, downloadAsset(update.Asset, dir.path())));
   RETURN_IF_ERROR(context.BeforeUpdatePrompt(update, options));
   RETURN_IF_ERROR(Decide(context, update, options));
   RETURN_IF_ERROR(InStep(ErrorType::kVerify, Verify(context, update)));
-  return InStep(ErrorType::kApply, apply(context, update, options, tmp_dir));
+  return InStep(ErrorType::kApply, apply(context, update, options, dir, dir.path()));
 }
 
 Result<std::optional<Update>> Updater::checkForUpdate(Context& context,
@@ -79,9 +79,12 @@ Result<void> Updater::Verify(Context& context, const updater::Update& update) {
 }
 
 Result<void> Updater::apply(Context& context, const updater::Update& update,
-                            const UpdateOptions& options, const fs::path& tmp_dir) {
+                            const UpdateOptions& options, const HeldDir& download,
+                            const fs::path& tmp_dir) {
   log_.Info("Before apply");
   RETURN_IF_ERROR(context.BeforeApply(update));
+  // The user may have taken long, and the archive is about to be opened by its path again.
+  RETURN_IF_ERROR(download.CheckInPlace());
 
   log_.Info("Applying update");
   if (Result<void> applied = context.Apply(update, options, tmp_dir); !applied) {

@@ -10,6 +10,7 @@
 #include "base/duration.h"
 #include "base/error.h"
 #include "base/log.h"
+#include "updater/held_dir.h"
 #include "updater/interfaces.h"
 #include "updater/protocol.h"
 
@@ -35,7 +36,7 @@ struct Download {
 // The update engine. One thread at a time may call it, and every call blocks until it is done.
 //
 // Archives are kept in per-update directories: private ones in the system's temporary directory,
-// which later runs recognise by their names.
+// which later runs recognise by their names. One that another run is using is left alone.
 class Updater {
  public:
   // All four must outlive it.
@@ -51,7 +52,7 @@ class Updater {
   // One whole run: find, download, decide or ask, verify, apply and report.
   Outcome Update(Context& context);
 
-  // The steps of a run on their own. They never ask the user.
+  // The steps of a run on their own. None shows the update prompt or waits for an idle user.
 
   [[nodiscard]] Result<bool> NeedUpdate(Context& context);
   // Leaves a verified archive for ApplyDownloaded.
@@ -60,10 +61,11 @@ class Updater {
   [[nodiscard]] Result<void> ApplyDownloaded(Context& context);
 
   // The path of an earlier download; empty if there is none.
-  [[nodiscard]] Result<std::filesystem::path> FindDownloadedAsset(const std::string& asset_name);
-  // Removes all of this user's per-update directories.
+  [[nodiscard]] static Result<std::filesystem::path> FindDownloadedAsset(
+      const std::string& asset_name);
+  // Removes this user's per-update directories.
   [[nodiscard]] Result<void> CleanupPreviousUpdates();
-  // Removes one, if `tmp_dir` is not empty.
+  // Removes one.
   void Cleanup(const std::filesystem::path& tmp_dir);
 
  private:
@@ -78,7 +80,7 @@ class Updater {
   Result<void> downloadAsset(std::optional<Asset>& asset, const std::filesystem::path& tmp_dir);
   Result<void> Verify(Context& context, const updater::Update& update);
   Result<void> apply(Context& context, const updater::Update& update, const UpdateOptions& options,
-                     const std::filesystem::path& tmp_dir);
+                     const HeldDir& download, const std::filesystem::path& tmp_dir);
   static void report(Context& context, const Outcome& outcome, const UpdateOptions& options);
   void ReportUnsaved(Context& context, const std::string& message, const updater::Update& update,
                      const UpdateOptions& options);
@@ -95,11 +97,11 @@ class Updater {
   // one_shot.cc
   Result<void> applyDownloaded(Context& context, std::optional<updater::Update>& update,
                                const UpdateOptions& options);
-  Result<std::filesystem::path> PlaceForOldBundle(const UpdateOptions& options);
 
   // update_dirs.cc
   static Result<void> CheckAssetName(const std::string& name);
-  Result<std::filesystem::path> tempDir();
+  Result<HeldDir> tempDir();
+  static Result<std::optional<HeldDir>> HoldDownload(const std::string& asset_name);
   void TryCleanupPreviousUpdates();
 
   UpdateSource& source_;

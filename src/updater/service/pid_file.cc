@@ -1,7 +1,6 @@
 #include "updater/service/pid_file.h"
 
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -20,11 +19,7 @@ namespace {
 Result<base::OpenFile> OpenInOwnFolder(const fs::path& path) {
   const fs::path dir = path.parent_path();
   RETURN_IF_ERROR(util::CreateDirs(dir, 0700));
-  ASSIGN_OR_RETURN(const base::OpenFile folder,
-                   base::OpenFile::Open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
-  struct stat status{};
-  if (::fstat(folder.fd(), &status) != 0) return base::FailErrno("stat", dir.native());
-  if (status.st_uid != ::geteuid()) return Fail("{} belongs to another user", dir.native());
+  ASSIGN_OR_RETURN(const base::OpenFile folder, util::OpenOwnDir(dir));
 
   const fs::path name = path.filename();
   base::UniqueFd fd(

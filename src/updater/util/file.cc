@@ -1,9 +1,10 @@
 #include "updater/util/file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
-#include "base/open_file.h"
 #include "base/system_error.h"
 
 namespace util {
@@ -44,6 +45,14 @@ Result<void> IsDirReal(const fs::path& path) {
   if (S_ISLNK(status.st_mode)) return Fail("Path is a symlink");
   if (!S_ISDIR(status.st_mode)) return Fail("Path is not a directory");
   return {};
+}
+
+Result<base::OpenFile> OpenOwnDir(const fs::path& dir) {
+  ASSIGN_OR_RETURN(base::OpenFile opened,
+                   base::OpenFile::Open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW));
+  ASSIGN_OR_RETURN(const struct stat status, opened.Status());
+  if (status.st_uid != ::geteuid()) return Fail("{} belongs to another user", dir.native());
+  return opened;
 }
 
 Result<std::vector<std::string>> ReadDir(const fs::path& dir) {

@@ -9,6 +9,7 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/log.h"
+#include "base/open_file.h"
 
 // Operations on the local file system. Modes are those before the umask. A failed system call is
 // reported as a base::SystemError.
@@ -23,6 +24,9 @@ namespace util {
 
 // Succeeds only for a directory that is not a symbolic link to one.
 [[nodiscard]] Result<void> IsDirReal(const std::filesystem::path& path);
+
+// Opens `dir`, which must be a directory of this user and not a symbolic link to one.
+[[nodiscard]] Result<base::OpenFile> OpenOwnDir(const std::filesystem::path& dir);
 
 // The names in `dir`, sorted.
 [[nodiscard]] Result<std::vector<std::string>> ReadDir(const std::filesystem::path& dir);

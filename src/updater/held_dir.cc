@@ -1,0 +1,30 @@
+#include "updater/held_dir.h"
+
+#include <sys/file.h>
+
+#include "base/system_error.h"
+#include "updater/util/file.h"
+
+namespace updater {
+
+Result<HeldDir> HeldDir::Hold(const std::filesystem::path& path) {
+  ASSIGN_OR_RETURN(base::OpenFile dir, util::OpenOwnDir(path));
+  // A file system that cannot lock directories is no reason to stop updating.
+  if (::flock(dir.fd(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    return base::FailErrno("flock", path.native());
+  }
+  HeldDir held(std::move(dir));
+  RETURN_IF_ERROR(held.CheckInPlace());  // The last holder may have removed it.
+  return held;
+}
+
+Result<void> HeldDir::CheckInPlace() const {
+  ASSIGN_OR_RETURN(const struct stat held, dir_.Status());
+  ASSIGN_OR_RETURN(const struct stat named, util::LinkStatus(path()));
+  if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
+    return Fail("{} has been replaced", path().native());
+  }
+  return {};
+}
+
+}  // namespace updater

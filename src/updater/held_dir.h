@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <utility>
+
+#include "base/error.h"
+#include "base/open_file.h"
+
+namespace updater {
+
+// A per-update directory that one run has to itself, until this is destroyed or the process ends.
+//
+// Other runs clean up what they find. Were a directory to vanish under its run, half a bundle could
+// be extracted and installed; and in a shared temporary directory another user could take its name
+// and swap the archive between its check and its use.
+class HeldDir {
+ public:
+  // Fails, without waiting, unless `path` is a real directory of this user that no run holds. The
+  // error for one that is held has the errno value EWOULDBLOCK.
+  [[nodiscard]] static Result<HeldDir> Hold(const std::filesystem::path& path);
+
+  const std::filesystem::path& path() const { return dir_.path(); }
+
+  // Whether the path still leads to this directory. Programs other than ours ignore the hold.
+  [[nodiscard]] Result<void> CheckInPlace() const;
+
+ private:
+  explicit HeldDir(base::OpenFile dir) : dir_(std::move(dir)) {}
+
+  base::OpenFile dir_;
+};
+
+}  // namespace updater
