@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/system_error.h"
+#include "platform/inherited_state.h"
 #include "updater/corvane/updater_context.h"
 #include "updater/service/flags.h"
 #include "updater/service/logger.h"
@@ -117,6 +118,7 @@ int run(Flags flags, const corvane::BuildSettings& settings) {
 }  // namespace
 
 int Main(std::span<const std::string> args, const corvane::BuildSettings& settings) {
+  if (!platform::ResetInheritedState()) return kFailed;
   const std::optional<Flags> flags = loadFlags(args);
   return flags ? run(*flags, settings) : kBadUsage;
 }

@@ -29,14 +29,18 @@ class UpdaterTest : public testing::Test {
  protected:
   UpdaterTest() { server_.Offer(release_); }
 
-  // Starts the updater from inside the bundle.
-  Subprocess Start(const Texts& args, Texts env = {}) {
+  // Starts the updater from inside the bundle, through the `launcher_` if there is one.
+  Subprocess Start(Texts args, Texts env = {}) {
     product_.InstallUpdater(UPDATER_UNDER_TEST);
     env.insert(env.begin(),
                {"TEST_API_HOST=" + server_.api().host(), "TEST_API_CA=" + server_.ca().Pem(),
                 "TEST_SIGNER_KID=" + server_.signer().kid(),
                 "TEST_SYSTEM_BIN_DIR=" + StandInDir().native()});
-    return Subprocess({.name = product_.updater(), .args = args, .env = product_.Environment(env)});
+    args.insert(args.begin(), product_.updater());
+    args.insert(args.begin(), launcher_.begin(), launcher_.end());
+    return Subprocess({.name = args[0],
+                       .args = {args.begin() + 1, args.end()},
+                       .env = product_.Environment(env)});
   }
 
   Finished Run(const Texts& args, const Texts& env = {}) {
@@ -44,6 +48,7 @@ class UpdaterTest : public testing::Test {
     return {.status = updater.Wait(), .out = updater.out(), .log = updater.err()};
   }
 
+  Texts launcher_;
   Installation product_;
   ReleaseServer server_;
   Release release_ = server_.Pack("1.1.0", product_.Contents("1.1.0"));

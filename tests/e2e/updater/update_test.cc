@@ -96,6 +96,22 @@ TEST_F(Update, FilesInUsePauseTheUpdateUntilTheUserForcesIt) {
   EXPECT_EQ(product_.Version(), "1.1.0");
 }
 
+TEST_F(Update, DoesNotDependOnWhatItsParentLeftIt) {
+  const std::pair<Texts, std::string> cases[] = {
+      // The log goes to a pipe whose reader is gone.
+      {{"sh", "-c", R"(mkfifo "$HOME/p"; exec 3<>"$HOME/p" 2>"$HOME/p" 3<&-; exec "$@")", "sh"},
+       "1.1.0"},
+      {{"sh", "-c", R"(exec "$@" <&- >&- 2>&-)", "sh"}, "1.2.0"},
+      {{"env", "--ignore-signal=CHLD"}, "1.3.0"},
+  };
+  for (const auto& [launcher, version] : cases) {
+    launcher_ = launcher;
+    server_.Offer(server_.Pack(version, product_.Contents(version)));
+    EXPECT_THAT(Run({"check"}), Ends(0, ""));
+    EXPECT_EQ(product_.Version(), version);
+  }
+}
+
 TEST_F(Update, AKillOrAFailureDuringTheSwapLeavesAWholeBundle) {
   // In this order, each starts from what the one before left.
   const struct {
