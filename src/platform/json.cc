@@ -1,6 +1,7 @@
 #include "platform/json.h"
 
 #include <algorithm>
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -8,6 +9,7 @@ namespace platform::json {
 namespace {
 
 constexpr size_t kMaxDepth = 1000;
+constexpr size_t kEscapeSize = 6;  // Of \uXXXX.
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
@@ -119,9 +121,41 @@ class Binder final : public nlohmann::json::json_sax_t {
   std::string problem_;
 };
 
+// The number in the \u escape that `text` starts with; 0 if it starts with none.
+unsigned LeadingCodeUnit(std::string_view text) {
+  unsigned unit = 0;
+  if (text.starts_with("\\u") && text.size() >= kEscapeSize) {
+    std::from_chars(&text[2], text.data() + kEscapeSize, unit, 16);
+  }
+  return unit;
+}
+
+// Turns bytes that are not UTF-8, and escapes of half a surrogate pair, into U+FFFD. The parser
+// would refuse the whole document for one such character in a text that is only ever shown.
+std::string WithValidCharacters(std::string_view document) {
+  const std::string quoted = nlohmann::json(document).dump(
+      -1, ' ', /*ensure_ascii=*/false, nlohmann::json::error_handler_t::replace);
+  auto text = nlohmann::json::parse(quoted).get<std::string>();
+
+  const auto unit_at = [&](size_t at) {
+    return LeadingCodeUnit(std::string_view(text).substr(at));
+  };
+  const auto is_high = [](unsigned unit) { return (unit & 0xfc00) == 0xd800; };
+  const auto is_low = [](unsigned unit) { return (unit & 0xfc00) == 0xdc00; };
+  for (size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 2)) {
+    if (is_high(unit_at(at)) && is_low(unit_at(at + kEscapeSize))) {
+      at += kEscapeSize;
+    } else if (is_high(unit_at(at)) || is_low(unit_at(at))) {
+      text.replace(at, kEscapeSize, "\\ufffd");
+    }
+  }
+  return text;
+}
+
 Result<void> Parse(std::string_view text, Record record, bool to_the_end) {
   Binder binder(std::move(record));
-  if (!nlohmann::json::sax_parse(text, &binder, nlohmann::json::input_format_t::json, to_the_end)) {
+  if (!nlohmann::json::sax_parse(WithValidCharacters(text), &binder,
+                                 nlohmann::json::input_format_t::json, to_the_end)) {
     return Fail("{}", binder.problem());
   }
   return {};

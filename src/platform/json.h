@@ -34,8 +34,8 @@ struct Field {
 
 // Decodes `text`, which must be one object or null, into `record`. Keys match without regard to
 // case. Unknown keys and null values are skipped, and of a repeated key the last value stays.
-// Fails on bad syntax, on a value of the wrong type and on absurd nesting; the record may then be
-// partly filled.
+// Characters that are not valid become U+FFFD. Fails on bad syntax, on a value of the wrong type
+// and on absurd nesting; the record may then be partly filled.
 [[nodiscard]] Result<void> Decode(std::string_view text, Record record);
 
 // The same, but ignores whatever follows the first value.

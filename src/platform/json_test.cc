@@ -58,6 +58,15 @@ TEST(Json, RefusesMalformedMistypedAndDeepInput) {
   }
 }
 
+TEST(Json, ReplacesBrokenCharactersInsteadOfRefusingTheDocument) {
+  Sample sample;
+  ASSERT_OK(
+      Decode("{\"text\": \"caf\xe9"
+             R"( \ud83d \ude00 \ud83d\ude00 \\ud83d \ud83d"})",
+             sample.Bind()));
+  EXPECT_EQ(sample.text, "caf\uFFFD \uFFFD \uFFFD \U0001F600 \\ud83d \uFFFD");
+}
+
 TEST(Json, EncodesInOrderAndSurvivesBrokenUtf8) {
   EXPECT_THAT(Encode({{"z", std::string("a\"\n\xff")}, {"a", true}}, Layout::kCompact),
               test::IsOkAndHolds("{\"z\":\"a\\\"\\n\uFFFD\",\"a\":true}"));
