@@ -17,7 +17,9 @@ int Response::code() const { return transfer_->code(); }
 
 const std::string& Response::status() const { return transfer_->status(); }
 
-Result<uint64_t> Response::WriteBodyTo(base::Writer& sink) { return transfer_->ReceiveBody(sink); }
+Result<uint64_t> Response::WriteBodyTo(base::Writer& sink, uint64_t max_size) {
+  return transfer_->ReceiveBody(sink, max_size);
+}
 
 Result<Response> Send(const Client& client, const Request& request) {
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);

@@ -48,9 +48,9 @@ class Response {
   // The code and the server's reason phrase, as in "404 Not Found".
   const std::string& status() const;
 
-  // Streams the body into `sink` and returns its size. The first failure, whether of the
-  // connection or of `sink`, ends the transfer. There is nothing left for a second call.
-  [[nodiscard]] Result<uint64_t> WriteBodyTo(base::Writer& sink);
+  // Streams the body into `sink` and returns its size. The first failure ends the transfer: of the
+  // connection, of `sink`, or a body beyond `max_size`. There is nothing left for a second call.
+  [[nodiscard]] Result<uint64_t> WriteBodyTo(base::Writer& sink, uint64_t max_size = UINT64_MAX);
 
  private:
   std::unique_ptr<Transfer> transfer_;

@@ -35,9 +35,10 @@ Result<void> Transfer::ReceiveHead() {
   return Run();
 }
 
-Result<uint64_t> Transfer::ReceiveBody(base::Writer& sink) {
+Result<uint64_t> Transfer::ReceiveBody(base::Writer& sink, uint64_t max_size) {
   if (!std::exchange(paused_, false)) return 0;
   sink_ = &sink;
+  max_body_size_ = max_size;
   const base::ScopeGuard forget_sink([&] { sink_ = nullptr; });
   const CURLcode resumed = curl_easy_pause(easy_.get(), CURLPAUSE_CONT);
   if (resumed != CURLE_OK) return Failure(resumed);
@@ -75,6 +76,8 @@ Result<void> Transfer::Configure() {
   Set(CURLOPT_MAXREDIRS, kMaxRedirects);
   Set(CURLOPT_TIMEOUT_MS, Milliseconds(client_.timeout));
   Set(CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(client_.connect_timeout));
+  // Without a time-out, nothing else would notice a peer that has vanished.
+  Set(CURLOPT_TCP_KEEPALIVE, 1L);
   ConfigureTrust();
 
   Set(CURLOPT_NOSIGNAL, 1L);
@@ -130,6 +133,12 @@ Result<void> Transfer::Run() {
   }
 }
 
+Result<void> Transfer::Deliver(base::ByteView bytes) {
+  body_size_ += bytes.size();
+  if (body_size_ > max_body_size_) return Fail("body of more than {} bytes", max_body_size_);
+  return sink_->Write(bytes);
+}
+
 std::unexpected<Error> Transfer::Failure(std::string_view reason) const {
   if (sink_failure_) return Fail(*sink_failure_);
   return Fail("{} {}: {}", request_.body ? "POST" : "GET", base::Quote(request_.url), reason);
@@ -154,11 +163,10 @@ size_t Transfer::OnBody(char* data, size_t /*one*/, size_t size, void* self) {
     transfer.paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
   }
-  if (const Result<void> written = transfer.sink_->Write(base::AsBytes({data, size})); !written) {
+  if (const Result<void> written = transfer.Deliver(base::AsBytes({data, size})); !written) {
     transfer.sink_failure_ = written.error();
     return 0;
   }
-  transfer.body_size_ += size;
   return size;
 }
 

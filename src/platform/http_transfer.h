@@ -26,7 +26,7 @@ class Transfer {
   ~Transfer();
 
   [[nodiscard]] Result<void> ReceiveHead();
-  [[nodiscard]] Result<uint64_t> ReceiveBody(base::Writer& sink);
+  [[nodiscard]] Result<uint64_t> ReceiveBody(base::Writer& sink, uint64_t max_size);
 
   int code() const;
   const std::string& status() const { return status_; }
@@ -38,6 +38,7 @@ class Transfer {
 
   // Drives libcurl until the transfer pauses, ends or fails.
   Result<void> Run();
+  Result<void> Deliver(base::ByteView bytes);
   std::unexpected<Error> Failure(std::string_view reason) const;
   std::unexpected<Error> Failure(CURLcode code) const;
 
@@ -59,6 +60,7 @@ class Transfer {
   std::string status_;
   base::Writer* sink_ = nullptr;  // Only during ReceiveBody.
   uint64_t body_size_ = 0;
+  uint64_t max_body_size_ = 0;
   bool paused_ = false;
   std::optional<Error> sink_failure_;
 };

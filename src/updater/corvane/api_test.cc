@@ -63,6 +63,8 @@ TEST_F(Api, RefusesBadAnswersAndBadSettings) {
         R"({"x": )" + std::string(100'000, '[')}) {
     EXPECT_THAT(Find({.body = body}), FailsWith(StartsWith("Invalid API response ")));
   }
+  EXPECT_THAT(Find({.body = std::string(5 << 20, ' ') + "{}", .compress = true}),
+              FailsWith(StartsWith("Invalid API response body of more than ")));
   EXPECT_THAT(Find({.status = 304}),
               FailsWith("Find update returned bad HTTP status 304 Not Modified"));
 

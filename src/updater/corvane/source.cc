@@ -13,9 +13,12 @@ namespace http = platform::http;
 
 namespace {
 
+// It is held in memory. A real one has about a thousand bytes.
+constexpr uint64_t kLongestAnswer = uint64_t{4} << 20;
+
 Result<updater::Update> ReadUpdate(http::Response& response) {
   base::StringWriter body;
-  RETURN_IF_ERROR(response.WriteBodyTo(body));
+  RETURN_IF_ERROR(response.WriteBodyTo(body, kLongestAnswer));
   updater::Update update;
   RETURN_IF_ERROR(platform::json::DecodeFirst(body.str(), updater::JsonRecord(update)));
   return update;

@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::chrono::seconds kConnectTimeout{30};
 constexpr std::chrono::seconds kHandshakeTimeout{10};
+constexpr uint64_t kMostToDiscard = uint64_t{1} << 20;
 
 class Discard final : public base::Writer {
  public:
@@ -120,7 +121,7 @@ Result<void> SaveHTTPResponse(http::Response& response, const fs::path& save_pat
 
 void DiscardAndCloseBody(http::Response response) {
   Discard nowhere;
-  (void)response.WriteBodyTo(nowhere);
+  (void)response.WriteBodyTo(nowhere, kMostToDiscard);
 }
 
 }  // namespace util

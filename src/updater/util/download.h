@@ -37,7 +37,8 @@ struct DownloadURLOptions {
                                             const std::filesystem::path& save_path, mode_t mode,
                                             base::Log& log);
 
-// Receives what is left of the body, so that the server sees an orderly end. Ignores failures.
+// Receives what is left of the body, unless that is long, so that the server sees an orderly end.
+// Ignores failures.
 void DiscardAndCloseBody(platform::http::Response response);
 
 }  // namespace util
