@@ -2,6 +2,7 @@
 
 #include <absl/container/flat_hash_set.h>
 #include <absl/hash/hash.h>
+#include <absl/strings/string_view.h>
 
 #include <limits>
 
@@ -49,7 +50,11 @@ struct KeyIndex::Table : absl::flat_hash_set<Slot, SlotHash, SlotEqual> {};
 
 size_t KeyIndex::HashOf(uint64_t key) { return absl::HashOf(key); }
 size_t KeyIndex::HashOf(double key) { return absl::HashOf(key); }
-size_t KeyIndex::HashOf(std::string_view key) { return absl::HashOf(key); }
+
+size_t KeyIndex::HashOf(std::string_view key) {
+  // Where the two views are different types, the standard one would get the unseeded std::hash.
+  return absl::HashOf(absl::string_view(key.data(), key.size()));
+}
 
 KeyIndex::KeyIndex() = default;
 KeyIndex::~KeyIndex() = default;

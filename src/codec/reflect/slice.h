@@ -41,7 +41,7 @@ class Slice {
   // `size` zero values with room for at least `capacity`. Never null.
   static Slice Make(size_t size, size_t capacity = 0) {
     capacity = std::max(size, capacity);
-    return Slice(capacity == 0 ? nullptr : std::make_shared<Elements>(capacity), size, capacity);
+    return Slice(capacity == 0 ? nullptr : Allocate(capacity), size, capacity);
   }
 
   static Slice Copy(std::span<const T> elements) {
@@ -106,6 +106,15 @@ class Slice {
 
   Slice(Storage storage, size_t size, size_t capacity)
       : storage_(std::move(storage)), size_(size), capacity_(capacity) {}
+
+  static Storage Allocate(size_t capacity) {
+    // The single allocation of make_shared needs copies in libstdc++ 12, though it makes none.
+    if constexpr (std::is_copy_constructible_v<T>) {
+      return std::make_shared<Elements>(capacity);
+    } else {
+      return std::make_unique<Elements>(capacity);
+    }
+  }
 
   void Swap(Slice& other) noexcept {
     storage_.swap(other.storage_);
