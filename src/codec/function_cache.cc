@@ -4,6 +4,7 @@
 
 #include "codec/decode/decoder_impl.h"
 #include "codec/encode/encoder_impl.h"
+#include "codec/fastpath/table.h"
 #include "codec/raw.h"
 
 namespace codec {
@@ -38,6 +39,13 @@ std::optional<codecFn> ChooseSpecial(const Handle& handle, const typeInfo& ti, b
     return codecFn{info, &E::textMarshal, &D::textUnmarshal};
   }
   return std::nullopt;
+}
+
+std::optional<codecFn> ChooseFastPath(const typeInfo& ti) {
+  const Type* plain = ti.rt->underlying != nullptr ? ti.rt->underlying() : ti.rt;
+  const fastpathE* entry = fastpathAV().Find(plain);
+  if (entry == nullptr) return std::nullopt;
+  return codecFn{{.ti = &ti}, entry->encfn, entry->decfn};
 }
 
 codecFn ChooseByKind(const typeInfo& ti) {
@@ -87,6 +95,7 @@ const codecFn& codecFner::get(const Type* rt, bool checkFastpath, bool checkCode
 
   const typeInfo& ti = h_->getTypeInfo(rt);
   std::optional<codecFn> fn = ChooseSpecial(*h_, ti, checkCodecSelfer);
+  if (!fn && checkFastpath) fn = ChooseFastPath(ti);
   s_.push_front({rt, checkFastpath, checkCodecSelfer, fn ? *fn : ChooseByKind(ti)});
   return s_.front().fn;
 }

@@ -12,6 +12,7 @@
 
 #include "codec/decode/driver.h"
 #include "codec/decode/slice_helper.h"
+#include "codec/fastpath/type_lists.h"
 #include "codec/function_cache.h"
 #include "codec/handle.h"
 #include "codec/io/reader.h"
@@ -80,6 +81,8 @@ class DecoderImpl {
   void binaryUnmarshal(const codecFnInfo& f, Value rv);
   void textUnmarshal(const codecFnInfo& f, Value rv);
   void jsonUnmarshal(const codecFnInfo& f, Value rv);
+
+  CODEC_DECLARE_DECODE_METHODS
 
  private:
   void resetCommon(decReader& reader);

@@ -4,6 +4,7 @@
 
 #include "base/scope_guard.h"
 #include "codec/decode/decoder_impl.h"
+#include "codec/fastpath/table.h"
 #include "codec/raw.h"
 
 namespace codec {
@@ -19,8 +20,10 @@ bool IsExactType(const Type* type) {
 
 // Whether `target` is null, and of a type that decode would otherwise take a short way for.
 bool IsNullShortcut(Value target) {
-  if (!IsHeldPointer(target) || !target.IsNull()) return false;
-  return IsExactType(target.type()->elem());
+  if (target.CanSet() || !target.IsNull()) return false;
+  if (target.kind() == Kind::kMap) return fastpathAV().index(target.type()) >= 0;
+  if (target.kind() != Kind::kPointer) return false;
+  return IsExactType(target.type()->elem()) || fastpathAV().index(target.type()->elem()) >= 0;
 }
 
 Value ensureDecodeable(Value target) {
@@ -37,7 +40,7 @@ Value ensureDecodeable(Value target) {
 void setZero(Value target) {
   if (const auto* handle = target.As<Value>()) target = *handle;
   target = isDecodeable(target);
-  if (target.CanSet()) target.SetZero();
+  if (!fastpathDecodeSetZeroTypeSwitch(target) && target.CanSet()) target.SetZero();
 }
 
 }  // namespace
@@ -81,7 +84,7 @@ void DecoderImpl::decode(Value target) {
     const NestingLevel nesting(remaining_nesting_);
     return selferUnmarshal({}, target);
   }
-  if (DecodeExactType(target)) return;
+  if (DecodeExactType(target) || fastpathDecodeTypeSwitch(target, *this)) return;
   decodeValue(ensureDecodeable(target), nullptr, false);
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "codec/decode/decoder_impl.h"
+#include "codec/fastpath/table.h"
 #include "codec/raw.h"
 
 namespace codec {
@@ -65,7 +66,11 @@ Any DecoderImpl::kInterfaceNaked(const codecFnInfo& f) {
 
 Any DecoderImpl::NakedContainer(const Type* type) {
   Any container = Any::Zero(type);
-  decode(container.Mutable());
+  if (fastpathAV().index(type) >= 0) {
+    decode(container.Mutable());
+  } else {
+    decodeValue(container.Mutable(), nullptr, true);
+  }
   return container;
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "codec/encode/sequence.h"
+
 namespace codec {
 
 CanonicalOrder::CanonicalOrder(EncoderImpl& encoder, Value map) : encoder_(&encoder), map_(map) {
@@ -28,10 +30,20 @@ CanonicalOrder::CanonicalOrder(EncoderImpl& encoder, Value map) : encoder_(&enco
   }
 }
 
-void CanonicalOrder::WriteKey(size_t rank) const {
-  const size_t position = PositionAt(rank);
-  if (offsets_.empty()) return encoder_->EncodeByKind(map_.KeyAt(position));
-  encoder_->asis(base::AsBytes(EncodedKey(position)));
+void CanonicalOrder::Write(absl::FunctionRef<void(size_t position)> write_value) const {
+  WriteEntries(
+      *encoder_, positions_.size(), [&](size_t rank) { WriteKey(positions_[rank]); },
+      [&](size_t rank) { write_value(positions_[rank]); });
+}
+
+void CanonicalOrder::WriteKey(size_t position) const {
+  if (!offsets_.empty()) return encoder_->asis(base::AsBytes(EncodedKey(position)));
+  const Value key = map_.KeyAt(position);
+  // By way of its sort key, which makes a signalling NaN a quiet one.
+  if (key.kind() == Kind::kFloat32) {
+    return encoder_->driver().EncodeFloat32(static_cast<float>(key.GetFloat()));
+  }
+  encoder_->EncodeByKind(key);
 }
 
 template <typename SortKey>

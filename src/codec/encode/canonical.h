@@ -1,6 +1,9 @@
 #pragma once
 
+#include <absl/functional/function_ref.h>
+
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "base/bytes.h"
@@ -16,15 +19,14 @@ class CanonicalOrder {
  public:
   CanonicalOrder(EncoderImpl& encoder, Value map);
 
-  // The position in the map of the entry that is written at `rank`.
-  size_t PositionAt(size_t rank) const { return positions_[rank]; }
-
-  void WriteKey(size_t rank) const;
+  // Writes the entries, with their separators. `write_value` gets each one's position in the map.
+  void Write(absl::FunctionRef<void(size_t position)> write_value) const;
 
  private:
   template <typename SortKey>
   void SortBy(SortKey sort_key);
 
+  void WriteKey(size_t position) const;
   void EncodeKeys();
   std::string_view EncodedKey(size_t position) const;
 

@@ -49,10 +49,7 @@ void EncoderImpl::kMap(const codecFnInfo&, Value rv) {
 }
 
 void EncoderImpl::kMapCanonical(Value map, const codecFn* value_fn) {
-  const CanonicalOrder order(*this, map);
-  WriteEntries(
-      *this, map.Len(), [&](size_t rank) { order.WriteKey(rank); },
-      [&](size_t rank) { encodeValue(map.ValueAt(order.PositionAt(rank)), value_fn, true); });
+  CanonicalOrder(*this, map).Write([&](size_t i) { encodeValue(map.ValueAt(i), value_fn, true); });
 }
 
 }  // namespace codec

@@ -5,6 +5,7 @@
 
 #include "base/scope_guard.h"
 #include "codec/encode/encoder_impl.h"
+#include "codec/fastpath/table.h"
 
 namespace codec {
 namespace {
@@ -35,7 +36,7 @@ bool EncoderImpl::EncodeShortcut(Value value) {
     selferMarshal({}, value);
     return true;
   }
-  return EncodeExactType(value);
+  return EncodeExactType(value) || fastpathEncodeTypeSwitch(value, *this);
 }
 
 bool EncoderImpl::EncodeExactType(Value value) {

@@ -10,6 +10,7 @@
 
 #include "codec/encode/driver.h"
 #include "codec/encoder.h"
+#include "codec/fastpath/type_lists.h"
 #include "codec/function_cache.h"
 #include "codec/handle.h"
 #include "codec/io/writer.h"
@@ -68,6 +69,8 @@ class EncoderImpl {
   void binaryMarshal(const codecFnInfo& f, Value rv);
   void textMarshal(const codecFnInfo& f, Value rv);
   void jsonMarshal(const codecFnInfo& f, Value rv);
+
+  CODEC_DECLARE_ENCODE_METHODS
 
  private:
   // One entry of a record that is being written as a map.

@@ -12,6 +12,7 @@
 
 namespace codec {
 
+// Read gets the value that is being replaced, which only an Any is decoded into.
 // kSize is what an element counts for in the first length of a container. It is the same on every
 // system, whatever the type takes there.
 template <typename T>
@@ -20,14 +21,17 @@ struct Element;
 template <>
 struct Element<Any> {
   static constexpr size_t kSize = 16;
-  static void Read(DecoderImpl& d, Any& into) { d.decode(ValueOf(into)); }
+  static Any Read(DecoderImpl& d, Any old) {
+    d.decode(ValueOf(old));
+    return old;
+  }
   static void Write(EncoderImpl& e, const Any& value) { e.encode(value.Held()); }
 };
 
 template <>
 struct Element<std::string> {
   static constexpr size_t kSize = 16;
-  static void Read(DecoderImpl& d, std::string& into) { into = d.driver().DecodeString(); }
+  static std::string Read(DecoderImpl& d, const std::string&) { return d.driver().DecodeString(); }
   static void Write(EncoderImpl& e, const std::string& value) {
     e.driver().EncodeString(cUTF8, value);
   }
@@ -36,8 +40,8 @@ struct Element<std::string> {
 template <>
 struct Element<float> {
   static constexpr size_t kSize = 4;
-  static void Read(DecoderImpl& d, float& into) {
-    into = checkOverflow::Float32V(d.driver().DecodeFloat64());
+  static float Read(DecoderImpl& d, float) {
+    return checkOverflow::Float32V(d.driver().DecodeFloat64());
   }
   static void Write(EncoderImpl& e, float value) { e.driver().EncodeFloat32(value); }
 };
@@ -45,7 +49,7 @@ struct Element<float> {
 template <>
 struct Element<double> {
   static constexpr size_t kSize = 8;
-  static void Read(DecoderImpl& d, double& into) { into = d.driver().DecodeFloat64(); }
+  static double Read(DecoderImpl& d, double) { return d.driver().DecodeFloat64(); }
   static void Write(EncoderImpl& e, double value) { e.driver().EncodeFloat64(value); }
 };
 
@@ -53,8 +57,8 @@ template <typename T>
   requires(IsUnsigned(internal::KindOf<T>()))
 struct Element<T> {
   static constexpr size_t kSize = sizeof(T);
-  static void Read(DecoderImpl& d, T& into) {
-    into = static_cast<T>(checkOverflow::UintV(d.driver().DecodeUint64(), CHAR_BIT * kSize));
+  static T Read(DecoderImpl& d, T) {
+    return static_cast<T>(checkOverflow::UintV(d.driver().DecodeUint64(), CHAR_BIT * kSize));
   }
   static void Write(EncoderImpl& e, T value) {
     e.driver().EncodeUint(static_cast<uint64_t>(value));
@@ -65,8 +69,8 @@ template <typename T>
   requires(IsSigned(internal::KindOf<T>()))
 struct Element<T> {
   static constexpr size_t kSize = sizeof(T);
-  static void Read(DecoderImpl& d, T& into) {
-    into = static_cast<T>(checkOverflow::IntV(d.driver().DecodeInt64(), CHAR_BIT * kSize));
+  static T Read(DecoderImpl& d, T) {
+    return static_cast<T>(checkOverflow::IntV(d.driver().DecodeInt64(), CHAR_BIT * kSize));
   }
   static void Write(EncoderImpl& e, T value) { e.driver().EncodeInt(static_cast<int64_t>(value)); }
 };
@@ -74,7 +78,7 @@ struct Element<T> {
 template <>
 struct Element<bool> {
   static constexpr size_t kSize = 1;
-  static void Read(DecoderImpl& d, bool& into) { into = d.driver().DecodeBool(); }
+  static bool Read(DecoderImpl& d, bool) { return d.driver().DecodeBool(); }
   static void Write(EncoderImpl& e, bool value) { e.driver().EncodeBool(value); }
 };
 

@@ -1,7 +1,10 @@
+// The fast paths of lists.
+
 #include <algorithm>
 #include <utility>
 
 #include "codec/decode/growth.h"
+#include "codec/encode/sequence.h"
 #include "codec/fastpath/element.h"
 #include "codec/fastpath/fastpath.h"
 
@@ -25,9 +28,7 @@ void Extend(Slice<T>& v, int64_t count) {
     v = Slice<T>::Make(decDefSliceCap);
     return;
   }
-  if (length == v.capacity()) {
-    v.Reallocate(count < 0 ? 2 * length : std::min<size_t>(4 * length, count));
-  }
+  if (length == v.capacity()) v.Reallocate(NextCapacity(length, count));
   v.Recut(length + 1);
   v[length] = T();
 }
@@ -52,8 +53,10 @@ Decoded<Slice<T>> DecSlice(Slice<T> v, bool canChange, DecoderImpl& d) {
       d.swallow();
     } else if (driver.TryDecodeAsNil()) {
       v[j] = T();
+    } else if constexpr (std::same_as<T, Any>) {
+      d.decode(ValueOf(v[j]));
     } else {
-      Element<T>::Read(d, v[j]);
+      v[j] = Element<T>::Read(d, v[j]);
     }
   }
   sequence.End();
@@ -65,10 +68,56 @@ Decoded<Slice<T>> DecSlice(Slice<T> v, bool canChange, DecoderImpl& d) {
   return {std::move(v), changed};
 }
 
+// A fixed array comes as a list over its elements. A list that is only held cannot be replaced
+// either, but may be decoded as if it could; it then receives as many elements as it has.
+template <typename T>
+void DecSliceInto(const codecFnInfo& f, Value rv, DecoderImpl& d,
+                  Decoded<Slice<T>> (*routine)(Slice<T>, bool, DecoderImpl&)) {
+  auto& target = rv.Underlying().Ref<Slice<T>>();
+  auto [list, changed] = routine(target, f.seq != seqTypeArray, d);
+  if (!changed) return;
+  if (rv.CanSet()) {
+    target = std::move(list);
+  } else if (list.data() != target.data()) {
+    std::move(list.begin(), list.begin() + std::min(list.size(), target.size()), target.begin());
+  }
+}
+
+template <typename T>
+void EncSlice(const Slice<T>& v, EncoderImpl& e) {
+  if (v.is_null()) return e.driver().EncodeNil();
+  WriteArray(e, v.size(),
+             [&e, elements = v.data()](size_t i) { Element<T>::Write(e, elements[i]); });
+}
+
+template <typename T>
+void EncAsMapSlice(const Slice<T>& v, EncoderImpl& e) {
+  WriteListAsMap(e, v.size(), [&](size_t i) { Element<T>::Write(e, v[i]); });
+}
+
 }  // namespace
 
-Decoded<Bytes> fastpathT::DecSliceUint8V(Bytes v, bool canChange, DecoderImpl& d) {
-  return DecSlice(std::move(v), canChange, d);
-}
+#define CODEC_DEFINE_LIST_DECODER(T)                                                  \
+  Decoded<Slice<word::T>> fastpathT::DecSlice##T##V(Slice<word::T> v, bool canChange, \
+                                                    DecoderImpl& d) {                 \
+    return DecSlice(std::move(v), canChange, d);                                      \
+  }
+
+#define CODEC_DEFINE_LIST(T)                                                                  \
+  CODEC_DEFINE_LIST_DECODER(T)                                                                \
+  void DecoderImpl::fastpathDecSlice##T##R(const codecFnInfo& f, Value rv) {                  \
+    DecSliceInto(f, rv, *this, fastpathT::DecSlice##T##V);                                    \
+  }                                                                                           \
+  void fastpathT::EncSlice##T##V(const Slice<word::T>& v, EncoderImpl& e) { EncSlice(v, e); } \
+  void fastpathT::EncAsMapSlice##T##V(const Slice<word::T>& v, EncoderImpl& e) {              \
+    EncAsMapSlice(v, e);                                                                      \
+  }                                                                                           \
+  void EncoderImpl::fastpathEncSlice##T##R(const codecFnInfo& f, Value rv) {                  \
+    const bool as_map = f.ti != nullptr && f.ti->mbs;                                         \
+    const auto routine = as_map ? fastpathT::EncAsMapSlice##T##V : fastpathT::EncSlice##T##V; \
+    routine(rv.Underlying().Ref<const Slice<word::T>>(), *this);                              \
+  }
+
+CODEC_ELEMENT_TYPES(CODEC_DEFINE_LIST, CODEC_DEFINE_LIST_DECODER)
 
 }  // namespace codec

@@ -69,14 +69,20 @@ class Map {
   static Map Make(size_t room = 0) {
     Map map;
     map.table_ = std::make_shared<Table>();
-    map.table_->entries.reserve(room);
-    map.table_->index.Reserve(room);
+    map.Reserve(room);
     return map;
+  }
+
+  // Makes room for `room` entries in all, in a map that is not null.
+  void Reserve(size_t room) {
+    table_->entries.reserve(room);
+    table_->index.Reserve(room);
   }
 
   bool is_null() const { return table_ == nullptr; }
   bool empty() const { return size() == 0; }
   size_t size() const { return is_null() ? 0 : table_->entries.size(); }
+  size_t capacity() const { return is_null() ? 0 : table_->entries.capacity(); }
   const_iterator begin() const { return is_null() ? nullptr : table_->entries.data(); }
   const_iterator end() const { return begin() + size(); }
 
@@ -88,7 +94,8 @@ class Map {
 
   // Adds the entry, or replaces both the key and the value of an equal one. This and operator[]
   // first turn a null map into a new one.
-  V& Set(K key, V value) {
+  V& Set(const K& key, V value) { return Set(K(key), std::move(value)); }
+  V& Set(K&& key, V value) {
     if (is_null()) *this = Make();
     auto& entries = table_->entries;
     const size_t hash = internal::HashKey(key);
