@@ -1,0 +1,106 @@
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <tuple>
+
+#include "codec/reflect/type_of.h"
+#include "tests/support/codec_helpers.h"
+
+namespace codec {
+namespace {
+
+enum class Colour : uint8_t { kRed };
+
+struct Names : Slice<std::string> {};
+
+struct Large {
+  std::string first;
+  std::string second;
+
+  static constexpr auto CodecFields() {
+    return std::tuple(Field<&Large::first>("first"), Field<&Large::second>("second"));
+  }
+};
+
+TEST(TypeOf, TellsNamedTypesFromWhatTheyAreBuiltOn) {
+  EXPECT_NE(TypeOf<Int>(), TypeOf<int64_t>());
+  EXPECT_NE(TypeOf<Uint>(), TypeOf<Uintptr>());
+  EXPECT_FALSE(TypeOf<Int>()->named());
+  EXPECT_EQ(TypeOf<Colour>()->kind, Kind::kUint8);
+  EXPECT_THAT(TypeName(TypeOf<Colour>()), testing::EndsWith("::Colour"));
+  EXPECT_EQ(TypeOf<Names>()->underlying(), TypeOf<Slice<std::string>>());
+  EXPECT_EQ(TypeName(TypeOf<Map<std::string, Slice<std::unique_ptr<Uint>>>>()),
+            "Map<string, Slice<uint*>>");
+  static_assert(!Codable<std::vector<int>> && !Codable<const char*>);
+}
+
+TEST(Value, ChecksTypeAndConstness) {
+  const int fixed = 1;
+  EXPECT_EQ(ValueOf(fixed).Ref<const int>(), 1);
+  EXPECT_THROW(ValueOf(fixed).Ref<int>(), Failure);
+  EXPECT_THROW(ValueOf(fixed).Ref<const unsigned>(), Failure);
+}
+
+TEST(Slice, CopiesShareElementsUntilOneOutgrowsThem) {
+  Slice<std::string> a{"x"};
+  Slice<std::string> b = a;
+  b[0] = "shared";
+  b.push_back("more");
+  EXPECT_EQ(b, (Slice<std::string>{"shared", "more"}));
+  b[0] = "own";
+  EXPECT_EQ(a, Slice<std::string>{"shared"});
+  EXPECT_NE(Slice<int>(), Slice<int>::Make(0));
+}
+
+TEST(Any, HoldsScalarsInItselfAndCopiesLargeValuesOnWrite) {
+  static_assert(Any::kHoldsInPlace<std::string> && Any::kHoldsInPlace<Bytes> &&
+                Any::kHoldsInPlace<Time> && Any::kHoldsInPlace<Colour>);
+  const Any original = Large{.first = "a"};
+  Any copy = original;
+  EXPECT_EQ(copy, original);
+  copy.Mutable().Ref<Large>().first = "b";
+  EXPECT_EQ(original.As<Large>()->first, "a");
+  EXPECT_NE(copy, original);
+  EXPECT_NE(Any(1), Any(1u));
+
+  Any nested = Slice<Any>{Slice<Any>{"inner"}};
+  nested = std::move((*nested.As<Slice<Any>>())[0]);
+  EXPECT_EQ(nested, Any(Slice<Any>{"inner"}));
+}
+
+TEST(Map, AgreesWithAModelUnderRandomChanges) {
+  Map<int, int> map;
+  std::map<int, int> model;
+  std::mt19937 random(1);
+  for (int step = 0; step < 5000; ++step) {
+    const auto key = static_cast<int>(random() % 200);
+    ASSERT_EQ(map.Find(key) != nullptr, model.contains(key));
+    if (random() % 3 == 0) {
+      map.Erase(key);
+      model.erase(key);
+    } else {
+      map[key] += step;
+      model[key] += step;
+    }
+  }
+  EXPECT_EQ((std::map<int, int>(map.begin(), map.end())), model);
+}
+
+TEST(Map, KeysCompareByTypeAndValue) {
+  Map<Any, int> map{{1, 1}, {1u, 2}, {-0.0, 3}, {0.0, 4}, {NAN, 5}, {std::array{NAN}, 6}, {NAN, 7}};
+  EXPECT_EQ(map.size(), 6);
+  EXPECT_EQ(map.Find(NAN), nullptr);
+  map.Erase(1);
+  EXPECT_EQ(map[1u], 2);
+  EXPECT_EQ(map[-0.0], 4);
+
+  map[Large{.first = "a"}] = 8;
+  EXPECT_EQ(map[Large{.first = "a"}], 8);
+  EXPECT_THROW(map[Slice<int>{1}], Failure);
+}
+
+}  // namespace
+}  // namespace codec
