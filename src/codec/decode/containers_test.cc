@@ -111,6 +111,7 @@ TEST(Growth, AnnouncedCountsGetBoundedRoom) {
   for (int level = 0; level < kMaxDecodeNesting; ++level)
     nested_room += decoder.FirstLength(INT32_MAX, 16);
   EXPECT_LT(nested_room, 100'000);
+  EXPECT_EQ(decoder.NextCapacity(100, INT32_MAX), 200);
 }
 
 TEST(Maps, EntriesAreMergedUnlessReset) {

@@ -55,6 +55,9 @@ class DecoderImpl {
 
   // decInferLen, but less if earlier containers still owe the elements that they got room for.
   size_t FirstLength(int64_t count, size_t unit);
+  // The capacity for a container that has filled its first length: all of `count` if the input at
+  // hand is long enough for that and for all other room that was given, and else twice as much.
+  size_t NextCapacity(size_t capacity, int64_t count);
   // Raises if the options do not allow dropping the elements that an array cannot take.
   void arrayCannotExpand(size_t length, size_t needed) const;
 
@@ -127,7 +130,7 @@ class DecoderImpl {
   bool decoding_ = false;
   int64_t remainingDepth_ = 0;                     // What is left of MaxDepth.
   int64_t remaining_nesting_ = kMaxDecodeNesting;  // And of the stack's limit.
-  size_t room_granted_ = 0;                        // The sum of all first lengths.
+  size_t room_granted_ = 0;                        // To elements that had yet to arrive.
 
   decNaked n_;
   std::string number_key_;

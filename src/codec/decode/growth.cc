@@ -31,9 +31,4 @@ size_t growCap(size_t capacity, size_t unit, size_t wanted) {
   return (grown + step - 1) / step * step;
 }
 
-size_t NextCapacity(size_t capacity, int64_t count) {
-  if (count < 0) return std::max(2 * capacity, decDefSliceCap);
-  return std::min<size_t>(4 * capacity, count);
-}
-
 }  // namespace codec

@@ -17,8 +17,4 @@ size_t decInferLen(int64_t count, int64_t max_init_len, size_t unit);
 // large ones grow by a quarter.
 size_t growCap(size_t capacity, size_t unit, size_t wanted);
 
-// The fast paths' capacity after a full one. It takes long strides towards an announced `count`,
-// since the elements so far have borne it out, but never goes beyond it.
-size_t NextCapacity(size_t capacity, int64_t count);
-
 }  // namespace codec

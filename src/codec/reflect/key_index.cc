@@ -5,6 +5,7 @@
 #include <absl/strings/string_view.h>
 
 #include <limits>
+#include <vector>
 
 #include "codec/failure.h"
 
@@ -46,7 +47,10 @@ struct SlotEqual {
 
 }  // namespace
 
-struct KeyIndex::Table : absl::flat_hash_set<Slot, SlotHash, SlotEqual> {};
+struct KeyIndex::Table {
+  absl::flat_hash_set<Slot, SlotHash, SlotEqual> slots;
+  std::vector<uint32_t> hashes;  // By position, so that moving an entry need not read a long key.
+};
 
 size_t KeyIndex::HashOf(uint64_t key) { return absl::HashOf(key); }
 size_t KeyIndex::HashOf(double key) { return absl::HashOf(key); }
@@ -60,26 +64,39 @@ KeyIndex::KeyIndex() = default;
 KeyIndex::~KeyIndex() = default;
 
 void KeyIndex::Reserve(size_t count) {
-  if (count > 0) table().reserve(count);
+  if (count == 0) return;
+  table().slots.reserve(count);
+  table().hashes.reserve(count);
 }
 
 std::optional<size_t> KeyIndex::Find(size_t hash, Matches matches) const {
   if (table_ == nullptr) return std::nullopt;
-  const auto found = table_->find(Probe(hash, matches));
-  if (found == table_->end()) return std::nullopt;
+  const auto found = table_->slots.find(Probe(hash, matches));
+  if (found == table_->slots.end()) return std::nullopt;
   return found->position;
 }
 
 size_t KeyIndex::FindOrAdd(size_t hash, Matches matches, size_t position) {
   if (position > std::numeric_limits<uint32_t>::max()) errorf("too many map entries");
-  const auto add = [&](const auto& construct) { construct(hash, position); };
-  return table().lazy_emplace(Probe(hash, matches), add)->position;
+  auto& [slots, hashes] = table();
+  while (hashes.size() <= position) hashes.push_back(0);
+  hashes[position] = static_cast<uint32_t>(hash);
+
+  bool added = false;
+  const auto slot = slots.lazy_emplace(Probe(hash, matches), [&](const auto& construct) {
+    construct(hash, position);
+    added = true;
+  });
+  // Reading a new slot back would wait for its cache line.
+  return added ? position : slot->position;
 }
 
-void KeyIndex::Remove(size_t hash, size_t position) { table().erase(Slot(hash, position)); }
-
-void KeyIndex::Move(size_t hash, size_t from, size_t to) {
-  if (table().erase(Slot(hash, from)) > 0) table().insert(Slot(hash, to));
+void KeyIndex::Erase(size_t position, size_t last) {
+  auto& [slots, hashes] = table();
+  slots.erase(Slot(hashes[position], position));
+  if (last >= hashes.size() || slots.erase(Slot(hashes[last], last)) == 0) return;
+  hashes[position] = hashes[last];
+  slots.insert(Slot(hashes[position], position));
 }
 
 KeyIndex::Table& KeyIndex::table() {

@@ -31,9 +31,9 @@ class KeyIndex {
   // The position that Find would give; if there is none, adds `position` and returns it.
   size_t FindOrAdd(size_t hash, Matches matches, size_t position);
 
-  // Both do nothing for a position that was never added.
-  void Remove(size_t hash, size_t position);
-  void Move(size_t hash, size_t from, size_t to);
+  // Forgets the entry at `position`, whose place the one at `last` takes. That one need not have
+  // been added.
+  void Erase(size_t position, size_t last);
 
  private:
   struct Table;

@@ -117,9 +117,7 @@ class Map {
   void Erase(const K& key) {
     const std::optional<size_t> position = PositionOf(key);
     if (!position) return;
-    auto& entries = table_->entries;
-    table_->index.Remove(internal::HashKey(key), *position);
-    table_->index.Move(internal::HashKey(entries.back().first), entries.size() - 1, *position);
+    table_->index.Erase(*position, size() - 1);
     ReplaceByLast(*position);
   }
 

@@ -127,7 +127,7 @@ Value ValueOf(T& object) {
 }
 
 // Whether both have the same type and the same contents. Pointers and queues compare by identity,
-// and a NaN equals nothing.
+// a record by its operator== or else by its listed fields, and a NaN equals nothing.
 bool Equal(Value a, Value b);
 
 // A hash that agrees with Equal. Raises for a value that is or contains a list or a map.
