@@ -160,6 +160,7 @@ TEST(Decoder, NoRecursionOverflowsTheStack) {
   EXPECT_THAT(Decoded<Tree>(endless, handle), too_deep);
   EXPECT_THAT(Decoded<Chain>(endless, handle), too_deep);
   EXPECT_THAT(Decoded<Any>(endless, handle), too_deep);
+  EXPECT_THAT(Decoded<Any>(Repeat("\x81\x01", 500'000), handle), too_deep);
   EXPECT_THAT(Decoded<Raw>(endless, handle), too_deep);
 
   auto loop = std::make_shared<Any>();

@@ -6,8 +6,9 @@
 
 namespace codec {
 
-// How deeply values may nest, whatever the options say, so that the stack cannot overflow. The
-// encoder allows more, because it also visits the empty fields at the bottom of what was decoded.
+// How deeply values may nest, whatever the options say. That bounds the stack at about 1.5 MiB in
+// an optimised build. The encoder allows more, because it also visits the empty fields at the
+// bottom of what was decoded.
 inline constexpr int64_t kMaxDecodeNesting = 2000;
 inline constexpr int64_t kMaxEncodeNesting = 2500;
 

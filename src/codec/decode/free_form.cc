@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "codec/decode/decoder_impl.h"
+#include "codec/decode/overflow.h"
 #include "codec/fastpath/table.h"
 #include "codec/raw.h"
 
@@ -29,6 +30,8 @@ void DecoderImpl::kInterface(const codecFnInfo& f, Value rv) {
 }
 
 Any DecoderImpl::kInterfaceNaked(const codecFnInfo& f) {
+  // A second level, because this way down takes twice the stack of the others.
+  const NestingLevel nesting(remaining_nesting_);
   d_->DecodeNaked(n_);
   if (n_.v == valueTypeNil) return {};
   if (f.ti->rt != TypeOf<Any>()) {
@@ -39,7 +42,8 @@ Any DecoderImpl::kInterfaceNaked(const codecFnInfo& f) {
     case valueTypeInt:
       return n_.i;
     case valueTypeUint:
-      return n_.u;
+      // Not in the driver, where it would also refuse a large number that is only skipped.
+      return h_->SignedInteger ? Any(checkOverflow::SignedV(n_.u)) : Any(n_.u);
     case valueTypeFloat:
       return n_.f;
     case valueTypeBool:

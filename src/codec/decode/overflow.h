@@ -39,7 +39,7 @@ inline int64_t IntV(int64_t value, size_t bits) {
   return value;
 }
 
-// For a format's driver, whose unsigned values go beyond the signed ones.
+// An unsigned value as a signed one.
 inline int64_t SignedV(uint64_t value) {
   if (Uint(value, 63)) errorf("int64 overflow: {}", value);
   return static_cast<int64_t>(value);

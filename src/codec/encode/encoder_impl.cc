@@ -39,7 +39,8 @@ Error EncoderImpl::KeepFailure(const std::exception& failure) {
 
 Encoder EncoderImpl::NestedEncoder(Bytes& out) const {
   Encoder nested = NewEncoderBytes(&out, *h_);
-  nested.impl_->remaining_nesting_ = remaining_nesting_;
+  // It counts as a level itself, for the stack that it takes.
+  nested.impl_->remaining_nesting_ = remaining_nesting_ - 1;
   nested.impl_->ci_ = ci_;
   return nested;
 }

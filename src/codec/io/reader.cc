@@ -110,7 +110,7 @@ Bytes safeReadx(decReader& reader, size_t count, int64_t max_init_len) {
     held.insert(held.end(), piece.begin(), piece.end());
   }
   Bytes all = Bytes::Make(count);
-  std::copy(held.begin(), held.end(), all.begin());
+  std::ranges::copy(held, all.begin());
   return all;
 }
 

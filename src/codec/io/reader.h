@@ -67,7 +67,7 @@ class decReader {
   // Fills `out`.
   void readb(std::span<uint8_t> out);
 
-  // A big-endian number of 0 to 8 bytes, in the high bytes of the result; the rest is unspecified.
+  // A big-endian number of 0 to 8 bytes, in the high bytes of the result; the rest is arbitrary.
   // Numbers of mixed widths then cost no mispredicted branch.
   uint64_t ReadHighBytes(size_t width) {
     uint64_t word = 0;

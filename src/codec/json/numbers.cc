@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <system_error>
 
 #include "codec/failure.h"
@@ -24,8 +25,8 @@ struct ParsedInteger {
 ParsedInteger jsonParseInteger(std::string_view text) {
   ParsedInteger parsed{.neg = text.starts_with('-')};
   if (parsed.neg || text.starts_with('+')) text.remove_prefix(1);
-  const char* end = text.data() + text.size();
-  const auto outcome = std::from_chars(text.data(), end, parsed.n);
+  const char* end = std::to_address(text.end());
+  const auto outcome = std::from_chars(std::to_address(text.begin()), end, parsed.n);
   parsed.overflow = outcome.ec == std::errc::result_out_of_range;
   parsed.badSyntax = !parsed.overflow && (text.empty() || outcome.ptr != end);
   return parsed;

@@ -20,8 +20,8 @@ uint32_t TakeCodeUnit(std::string_view& chunk) {
   const std::string_view digits = chunk.substr(0, 4);
   chunk.remove_prefix(digits.size());
   uint32_t unit = 0;
-  const char* end = digits.data() + digits.size();
-  return std::from_chars(digits.data(), end, unit, 16).ptr == end ? unit : kReplacement;
+  const auto outcome = std::from_chars(digits.data(), digits.data() + digits.size(), unit, 16);
+  return outcome.ptr == digits.data() + digits.size() ? unit : kReplacement;
 }
 
 // The character of the Unicode escape whose digits `chunk` starts with. `chunk` ends with a

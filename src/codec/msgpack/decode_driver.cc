@@ -87,6 +87,7 @@ inline uint64_t msgpackDecDriver::ReadInteger(uint8_t bd, std::string_view what)
 int64_t msgpackDecDriver::DecodeInt64() {
   const uint8_t bd = TakeBd();
   const uint64_t bits = ReadInteger(bd, "signed integer");
+  // Multiplied rather than tested, which would be one more unpredictable branch.
   checkOverflow::SignedV(bits * (bd == mpUint64));
   return static_cast<int64_t>(bits);
 }
@@ -117,7 +118,9 @@ Bytes msgpackDecDriver::DecodeBytes(Bytes buffer) {
 }
 
 base::ByteView msgpackDecDriver::DecodeBytesView() {
-  if (!msgpackContainerList.Has(readNextBd())) return r_->readx(ReadBytesLen());
+  const uint8_t bd = readNextBd();
+  if (msgpackContainerStr.IsFix(bd)) return r_->readx(TakeBd() - mpFixStrMin);
+  if (!msgpackContainerList.Has(bd)) return r_->readx(ReadBytesLen());
   scratch_ = DecodeBytes(std::move(scratch_));
   return scratch_;
 }
@@ -132,7 +135,7 @@ void msgpackDecDriver::DecodeNaked(decNaked& naked) {
     naked.s = DecodeString();
   } else if (naked.v == valueTypeBytes) {
     naked.l = DecodeBytes({});
-  } else if (IsIntForm(bd) || (IsUintForm(bd) && h_->SignedInteger)) {
+  } else if (IsIntForm(bd)) {
     naked.v = valueTypeInt;
     naked.i = DecodeInt64();
   } else if (IsUintForm(bd)) {

@@ -139,6 +139,7 @@ TEST(Msgpack, InputDecidesTheTypeInAnEmptyAny) {
               IsOkAndHolds(Any(Slice<Any>{"a", ToBytes("a"), int64_t{5}})));
   EXPECT_THAT(Decoded<Any>(Unhex("cf8000000000000000"), handle),
               FailsBecause("int64 overflow: 9223372036854775808"));
+  EXPECT_OK(Decoded<Raw>(Unhex("cf8000000000000000"), handle));
 }
 
 TEST(Msgpack, UnsuitableInputIsNamedInTheFailure) {

@@ -66,7 +66,7 @@ TEST(Any, HoldsScalarsInItselfAndCopiesLargeValuesOnWrite) {
   EXPECT_NE(copy, original);
   EXPECT_NE(Any(1), Any(1u));
 
-  Any nested = Slice<Any>{Slice<Any>{"inner"}};
+  Any nested = Slice<Any>{Any(Slice<Any>{"inner"})};
   nested = std::move((*nested.As<Slice<Any>>())[0]);
   EXPECT_EQ(nested, Any(Slice<Any>{"inner"}));
 }
