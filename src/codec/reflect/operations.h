@@ -20,6 +20,7 @@ consteval LifetimeOps MakeLifetimeOps() {
       .move_assign = [](void* to, void* from) { At<T>(to) = std::move(At<T>(from)); },
   };
   if constexpr (Any::kHoldsInPlace<T>) {
+    // NOLINTBEGIN(bugprone-multi-level-implicit-pointer-conversion): a pointer is an object too.
     ops.construct = [](void* p) -> void* { return ::new (p) T(); };
     ops.copy_construct = [](void* p, const void* from) -> void* {
       return ::new (p) T(At<T>(from));
@@ -27,6 +28,7 @@ consteval LifetimeOps MakeLifetimeOps() {
     ops.move_construct = [](void* p, void* from) -> void* {
       return ::new (p) T(std::move(At<T>(from)));
     };
+    // NOLINTEND(bugprone-multi-level-implicit-pointer-conversion)
     ops.destroy = [](void* p) { std::destroy_at(static_cast<T*>(p)); };
   } else {
     ops.make = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };

@@ -41,7 +41,8 @@ class Value {
   template <typename T>
   T& Ref() const {
     const Type* expected = TypeOf<std::remove_const_t<T>>();
-    if (type_ != expected || (!std::is_const_v<T> && IsReadOnly())) RaiseMismatch(expected);
+    const bool allowed = std::is_const_v<T> || !IsReadOnly();
+    if (object_ == nullptr || type_ != expected || !allowed) RaiseMismatch(expected);
     return *static_cast<T*>(object_);
   }
 
