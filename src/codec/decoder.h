@@ -35,9 +35,9 @@ class Decoder {
 
   // Decodes the next value into what `target` already holds; a nil makes it the zero value.
   //
-  // The end of the input gives base::ErrEOF or base::ErrUnexpectedEOF; every other failure reads
-  // like "msgpack decode error [pos 5]: ...". The target keeps what was stored until then, and
-  // later calls fail too.
+  // An input that ends before or inside a value gives base::ErrEOF or base::ErrUnexpectedEOF. Every
+  // other failure, a missing JSON separator included, reads like "msgpack decode error [pos 5]:
+  // ...". The target keeps what was stored until then, and later calls fail too.
   template <DecodeTarget T>
   [[nodiscard]] Result<void> Decode(T target) {
     return DecodeHeld({TypeOf<T>(), &target, Value::Access::kHeld});

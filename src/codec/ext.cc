@@ -39,8 +39,9 @@ Result<Any> addExtWrapper::ConvertExt(Value value) const {
 
 Result<void> addExtWrapper::UpdateExt(Value target, const Any& decoded) const {
   const auto* data = decoded.As<Bytes>();
-  if (data == nullptr)
+  if (data == nullptr) {
     return Fail("extension needs a byte string, got {}", TypeName(decoded.type()));
+  }
   return ReadExt(target, *data);
 }
 

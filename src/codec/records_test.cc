@@ -194,6 +194,37 @@ struct Open : Point {
   void CodecSetUnknownFields(UnknownFieldSet set) { unknown = std::move(set); }
 };
 
+// Lists no fields and has no operator==, so nothing tells two of them apart.
+struct Opaque {
+  Result<Bytes> MarshalText() const { return ToBytes("o"); }
+  Result<void> UnmarshalText(base::ByteView) { return {}; }
+};
+
+struct Hiding {
+  std::array<Opaque, 1> opaque;
+
+  static constexpr auto CodecFields() { return std::tuple(Field<&Hiding::opaque>("o")); }
+};
+
+struct Envelope {
+  Hiding hiding;
+  Open open;
+
+  static constexpr auto CodecFields() {
+    return std::tuple(RecordOptions(",omitempty"), Field<&Envelope::hiding>("h"),
+                      Field<&Envelope::open>("u"));
+  }
+};
+
+TEST(Records, DataOutsideTheListedFieldsIsNeverTakenForNone) {
+  JsonHandle handle;
+  handle.DecodeUnknownFields = handle.EncodeUnknownFields = true;
+  const std::string text = R"({"h":{"o":["o"]},"u":{"x":0,"y":0,"z":1}})";
+  EXPECT_THAT(Encoded(Must(Decoded<Envelope>(text, handle)), handle), IsOkAndHolds(text));
+  EXPECT_THAT((Decoded<Map<Opaque, int>>(R"({"a":1,"b":2})", handle)),
+              FailsWith(testing::EndsWith("cannot be a map key")));
+}
+
 TEST(Records, UnknownFieldsSurviveARoundTrip) {
   JsonHandle handle;
   const std::string text = R"({"a":[1,{"b":2}],"x":3,"xx":null,"y":4})";

@@ -53,6 +53,8 @@ TEST(Lists, GrowAsElementsArriveAndAreReplacedOnlyOnSuccess) {
   ASSERT_OK(DecodeInto(&list, Unhex("de0014" + Repeat("0102", 20)), handle));
   ASSERT_EQ(list.size(), 40);
   EXPECT_EQ(*list[0] + *list[39], 3);
+  EXPECT_FALSE(DecodeInto(&list, Unhex("dc0100" + Repeat("07", 100) + "c1"), handle));
+  EXPECT_THAT(list, testing::Each(testing::NotNull()));
   EXPECT_THAT(Decoded<Slice<Pair>>("[]", JsonHandle()), IsOkAndHolds(Slice<Pair>::Make(0)));
 }
 
@@ -108,10 +110,12 @@ TEST(Growth, AnnouncedCountsGetBoundedRoom) {
   const MsgpackHandle handle;
   DecoderImpl decoder(handle);
   size_t nested_room = 0;
-  for (int level = 0; level < kMaxDecodeNesting; ++level)
+  for (int level = 0; level < kMaxDecodeNesting; ++level) {
     nested_room += decoder.FirstLength(INT32_MAX, 16);
+  }
   EXPECT_LT(nested_room, 100'000);
-  EXPECT_EQ(decoder.NextCapacity(100, INT32_MAX), 200);
+  EXPECT_EQ(NextCapacity(100, 2, INT32_MAX), 200);
+  EXPECT_EQ(NextCapacity(100, 2, 150), 150);
 }
 
 TEST(Maps, EntriesAreMergedUnlessReset) {

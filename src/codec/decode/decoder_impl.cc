@@ -72,16 +72,6 @@ size_t DecoderImpl::FirstLength(int64_t count, size_t unit) {
   return length;
 }
 
-size_t DecoderImpl::NextCapacity(size_t capacity, int64_t count) {
-  const size_t doubled = std::max(2 * capacity, decDefSliceCap);
-  if (count < 0) return doubled;
-  const size_t missing = count - capacity;
-  if (room_granted_ + missing > r_->numread() + r_->available())
-    return std::min<size_t>(doubled, count);
-  room_granted_ += missing;
-  return count;
-}
-
 void DecoderImpl::arrayCannotExpand(size_t length, size_t needed) const {
   if (h_->ErrorIfNoArrayExpand) {
     errorf("cannot expand array len during decode from {} to {}", length, needed);

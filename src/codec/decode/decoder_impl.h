@@ -55,9 +55,6 @@ class DecoderImpl {
 
   // decInferLen, but less if earlier containers still owe the elements that they got room for.
   size_t FirstLength(int64_t count, size_t unit);
-  // The capacity for a container that has filled its first length: all of `count` if the input at
-  // hand is long enough for that and for all other room that was given, and else twice as much.
-  size_t NextCapacity(size_t capacity, int64_t count);
   // Raises if the options do not allow dropping the elements that an array cannot take.
   void arrayCannotExpand(size_t length, size_t needed) const;
 

@@ -31,4 +31,9 @@ size_t growCap(size_t capacity, size_t unit, size_t wanted) {
   return (grown + step - 1) / step * step;
 }
 
+size_t NextCapacity(size_t capacity, size_t factor, int64_t count) {
+  const size_t grown = std::max(factor * capacity, decDefSliceCap);
+  return count < 0 ? grown : std::min<size_t>(grown, count);
+}
+
 }  // namespace codec

@@ -17,4 +17,8 @@ size_t decInferLen(int64_t count, int64_t max_init_len, size_t unit);
 // large ones grow by a quarter.
 size_t growCap(size_t capacity, size_t unit, size_t wanted);
 
+// The capacity for a fast path's container that is full: `factor` times as much, but no more than
+// an announced `count`. A count, which may be forged, thus never raises it.
+size_t NextCapacity(size_t capacity, size_t factor, int64_t count);
+
 }  // namespace codec

@@ -14,6 +14,17 @@ namespace {
 class GrowingList {
  public:
   explicit GrowingList(Value target) : target_(target.Underlying()), list_(target_) {}
+  GrowingList(const GrowingList&) = delete;
+  GrowingList& operator=(const GrowingList&) = delete;
+
+  // Elements that cannot be copied were moved out of the target, and go back to it.
+  ~GrowingList() {
+    const LifetimeOps& elem = target_.type()->elem()->lifetime;
+    if (!detached_.has_value() || elem.copy_construct != nullptr || elem.clone != nullptr) return;
+    for (size_t i = 0; i < std::min(target_.Len(), list_.Len()); ++i) {
+      target_.Index(i).MoveFrom(list_.Index(i));
+    }
+  }
 
   Value list() const { return list_; }
 
@@ -48,6 +59,7 @@ class GrowingList {
     if (list_.IsNull()) list_.MakeList(0);
     list_.Recut(length);
     if (detached_.has_value()) target_.MoveFrom(list_);
+    detached_ = Any();
   }
 
  private:

@@ -60,8 +60,9 @@ void EncoderImpl::encodeValue(Value rv, const codecFn* fn, bool checkFastpath) {
     if (steps == kMaxEncodeNesting) errorv(errMaxDepthExceeded);
     const bool check_cycle = h_->CheckCircularRef && rv.kind() == Kind::kPointer;
     rv = rv.Elem();
-    if (check_cycle && rv.kind() == Kind::kRecord)
+    if (check_cycle && rv.kind() == Kind::kRecord) {
       return EncodeCheckingCycle(rv, fn, checkFastpath);
+    }
   }
   if (IsWrittenAsNil(rv)) return e_->EncodeNil();
   if (fn == nullptr) fn = &cf_.get(rv.type(), checkFastpath, true);

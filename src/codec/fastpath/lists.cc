@@ -22,13 +22,13 @@ void Start(Slice<T>& v, int64_t count, DecoderImpl& d) {
 
 // Appends a zero element to `v`, which is to have `count` elements if that is not negative.
 template <typename T>
-void Extend(Slice<T>& v, int64_t count, DecoderImpl& d) {
+void Extend(Slice<T>& v, int64_t count) {
   const size_t length = v.size();
   if (length == 0 && count < 0) {
     v = Slice<T>::Make(decDefSliceCap);
     return;
   }
-  if (length == v.capacity()) v.Reallocate(d.NextCapacity(length, count));
+  if (length == v.capacity()) v.Reallocate(NextCapacity(length, 2, count));
   v.Recut(length + 1);
   v[length] = T();
 }
@@ -45,7 +45,7 @@ Decoded<Slice<T>> DecSlice(Slice<T> v, bool canChange, DecoderImpl& d) {
   size_t j = 0;
   for (; sequence.HasElement(j); ++j) {
     const bool beyond = j >= v.size();
-    if (beyond && canChange) Extend(v, sequence.count(), d);
+    if (beyond && canChange) Extend(v, sequence.count());
     if (beyond && !canChange) d.arrayCannotExpand(v.size(), j + 1);
     if (esep) sequence.ElemContainerState(j);
 

@@ -6,6 +6,7 @@
 #include <concepts>
 #include <utility>
 
+#include "codec/decode/growth.h"
 #include "codec/encode/canonical.h"
 #include "codec/encode/sequence.h"
 #include "codec/fastpath/element.h"
@@ -59,7 +60,9 @@ Decoded<Map<K, V>> DecMap(Map<K, V> v, bool canChange, DecoderImpl& d) {
     }
     V value = nil ? V() : Element<V>::Read(d, StartingValue(v, key, d.options()));
     if (v.is_null()) continue;
-    if (changed && v.size() == v.capacity()) v.Reserve(d.NextCapacity(v.size(), count));
+    // Each step rebuilds the index, so a map that is said to go on takes long ones.
+    if (changed && count > 0 && v.size() == v.capacity())
+      v.Reserve(NextCapacity(v.size(), 4, count));
     v.Set(std::move(key), std::move(value));
   }
   driver.ReadMapEnd();

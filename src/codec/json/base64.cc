@@ -25,8 +25,9 @@ void AppendBase64(base::ByteView bytes, std::string& out) {
     const size_t count = std::min<size_t>(bytes.size(), 3);
     uint32_t group = 0;
     for (size_t i = 0; i < 3; ++i) group = group << 8 | (i < count ? bytes[i] : 0);
-    for (size_t i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 4; ++i) {
       out += i <= count ? kAlphabet[group >> (18 - 6 * i) & 0x3f] : '=';
+    }
     bytes = bytes.subspan(count);
   }
 }
@@ -49,8 +50,9 @@ Result<Bytes> DecodeBase64(std::string_view text, Bytes buffer) {
     }
     group = group << 6 | (digit & 0x3f);
     if (++in_group < 4) continue;
-    for (size_t k = 0; k < 3 - padding; ++k)
+    for (size_t k = 0; k < 3 - padding; ++k) {
       buffer.push_back(static_cast<uint8_t>(group >> (16 - 8 * k)));
+    }
     in_group = 0;
   }
   if (in_group != 0) return Fail("incomplete group at the end");

@@ -123,8 +123,8 @@ TEST(Json, QuotesNumbersAndKeysOnRequest) {
   handle.MapKeyAsString = true;
   ExpectBothWays(handle, {{Map<bool, bool>{{true, true}}, R"({"true":true})"},
                           {Map<float, int>{{1.5f, 2}}, R"({"1.5":2})"}});
-  ExpectRead(handle, {{Map<Any, Any>{{uint64_t{12}, "12"}, {false, ""}, {Any(), ""}, {"a", ""}},
-                       R"({"12":"12","false":"","null":"","a":""})"}});
+  ExpectRead(handle, {{Map<Any, Any>{{uint64_t{12}, "12"}, {false, ""}, {Any(), ""}, {"inf", ""}},
+                       R"({"12":"12","false":"","null":"","inf":""})"}});
   EXPECT_THAT(Decoded<Any>(R"({"1":null})", handle),
               IsOkAndHolds(Any(Map<std::string, Any>{{"1", Any()}})));
 }

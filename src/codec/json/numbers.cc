@@ -63,8 +63,9 @@ std::string_view NumberText(double value, NumberScratch& scratch) {
   if (magnitude != 0 && (magnitude < 1e-6 || magnitude >= 1e21)) {
     return ToChars(scratch, value, std::chars_format::scientific);
   }
-  if (magnitude == std::trunc(magnitude))
+  if (magnitude == std::trunc(magnitude)) {
     return ToChars(scratch, value, std::chars_format::fixed, 1);
+  }
   return ToChars(scratch, value, std::chars_format::fixed);
 }
 
@@ -95,6 +96,8 @@ Result<void> nakedNum(std::string_view text, bool prefer_float, bool prefer_sign
   } else {
     naked.v = valueTypeFloat;
     ASSIGN_OR_RETURN(naked.f, ParseFloat(text));
+    // A key such as "inf" is a text: as a number it could not be written again.
+    if (!std::isfinite(naked.f)) return Fail("not a finite number");
   }
   return {};
 }

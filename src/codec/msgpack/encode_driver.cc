@@ -26,10 +26,12 @@ constexpr auto kIntegerForms = [] {
                        .width = width};
   };
   std::array<std::array<IntegerForm, 65>, 2> forms{};
-  for (unsigned bits = 0; bits <= 64; ++bits)
+  for (unsigned bits = 0; bits <= 64; ++bits) {
     forms[0][bits] = bits <= 7 ? kFixnum : sized(mpUint8, bits);
-  for (unsigned bits = 0; bits < 64; ++bits)
+  }
+  for (unsigned bits = 0; bits < 64; ++bits) {
     forms[1][bits] = bits <= 5 ? kFixnum : sized(mpInt8, bits + 1);
+  }
   return forms;
 }();
 

@@ -48,6 +48,10 @@ bool EqualRecords(Value a, Value b) {
   return true;
 }
 
+[[noreturn]] void RefuseKey(Value value) {
+  errorf("a value of type {} cannot be a map key", TypeName(value.type()));
+}
+
 size_t HashArray(Value array) {
   const Any list = array.AsList();
   size_t hash = 0;
@@ -60,6 +64,8 @@ size_t HashRecord(Value record) {
   if (const auto* time = record.As<Time>()) {
     return absl::HashOf(time->seconds, time->nanoseconds, time->utc_offset);
   }
+  // Without fields to go by, all keys would be taken for one, or would collide.
+  if (type.fields.empty() && (type.hash == nullptr || type.equal == nullptr)) RefuseKey(record);
   if (type.hash != nullptr) return absl::HashOf(type.hash(record.address()));
   size_t hash = 0;
   for (size_t i = 0; i < type.fields.size(); ++i) {
@@ -127,7 +133,7 @@ size_t Hash(Value value) {
     case Kind::kList:
     case Kind::kMap:
     case Kind::kFunction:
-      errorf("a value of type {} cannot be a map key", TypeName(value.type()));
+      RefuseKey(value);
     default:
       return absl::HashOf(value.GetUint());
   }

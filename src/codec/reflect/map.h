@@ -49,7 +49,7 @@ bool CanBeFound(const K& key) {
 //
 // Keys compare as Equal has it, so a NaN key makes a new entry every time. A key that is or
 // contains a list or a map raises a Failure. A record serves as a key by its std::hash, if it has
-// one, and else by its listed fields.
+// one, and else by its listed fields; a class that lists none needs both that and operator==.
 template <typename K, typename V>
 class Map {
  public:

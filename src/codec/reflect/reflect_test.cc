@@ -14,6 +14,9 @@ namespace {
 
 enum class Colour : uint8_t { kRed };
 
+enum Unbounded { kOnly };
+static_assert(!Codable<Unbounded>);
+
 struct Names : Slice<std::string> {};
 
 struct Large {

@@ -90,7 +90,9 @@ consteval Kind KindOf() {
   if constexpr (ServesAsItIs<T>) {
     return Shape<T>::kKind;
   } else if constexpr (std::is_enum_v<T>) {
-    return KindOf<std::underlying_type_t<T>>();
+    // Only an enum with a fixed underlying type may hold whatever number the input has.
+    using Number = std::underlying_type_t<T>;
+    return requires { T{Number()}; } ? KindOf<Number>() : Kind::kInvalid;
   } else if constexpr (std::is_integral_v<T>) {
     constexpr std::array kSigned{Kind::kInt8, Kind::kInt16, Kind::kInt32, Kind::kInt64};
     constexpr std::array kUnsigned{Kind::kUint8, Kind::kUint16, Kind::kUint32, Kind::kUint64};

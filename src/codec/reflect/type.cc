@@ -52,6 +52,8 @@ bool IsComparable(const Type* type) {
     case Kind::kArray:
       return IsComparable(type->elem());
     case Kind::kRecord:
+      if (type->hooks->get_unknown_fields != nullptr) return false;  // They are a map.
+      if (type->fields.empty()) return type->equal != nullptr;
       return std::ranges::all_of(type->fields, [](const FieldDescriptor& field) {
         return field.type == nullptr || IsComparable(field.type());
       });

@@ -137,7 +137,8 @@ std::string TypeName(const Type* type);
 // The type at the end of all its pointers.
 const Type* StripPointers(const Type* type);
 
-// False for lists, maps and functions, and for the arrays and records that contain one.
+// False for lists, maps and functions, for a class with neither listed fields nor operator==, and
+// for the arrays and records that contain one of these.
 bool IsComparable(const Type* type);
 
 }  // namespace codec
