@@ -1,5 +1,5 @@
 // The codec's time for MessagePack over that of nlohmann-json, and over that of its own general
-// path, for the same data. With an argument, it also prints the times.
+// path, for the same data.
 
 #include <benchmark/benchmark.h>
 #ifdef __GLIBC__
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -18,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/report.h"
 #include "codec/codec.h"
 #include "tests/support/general_path.h"
 #include "tests/support/must.h"
@@ -47,7 +47,7 @@ struct Race {
 };
 
 // The contenders take turns, and each one's best run counts, so that noise hits them alike.
-void Run(const Race& race, bool show_times) {
+void Run(const Race& race) {
   constexpr int kRounds = 25;
   Milliseconds fast = Milliseconds::max();
   Milliseconds general = fast;
@@ -58,18 +58,18 @@ void Run(const Race& race, bool show_times) {
     nlohmann = std::min(nlohmann, race.nlohmann());
   }
 
-  const auto print = [&](const char* against, Milliseconds theirs, std::string note) {
-    if (show_times) note += fmt::format(" [{:.2f} ms, {:.2f} ms]", fast.count(), theirs.count());
-    std::printf("%-58s %6.2f  %s\n", (race.what + against).c_str(), fast / theirs, note.c_str());
+  const auto times = [&](Milliseconds theirs) {
+    return fmt::format("{:.1f} ms / {:.1f} ms", fast.count(), theirs.count());
   };
-  print(" / nlohmann-json", nlohmann, fmt::format("(at most {:.2f})", race.limit));
-  print(" / general path", general, "(no limit)");
+  bench::Report(race.what + " / nlohmann-json", fast / nlohmann,
+                fmt::format("at most {:.2f}; {}", race.limit, times(nlohmann)));
+  bench::Report(race.what + " / general path", fast / general, times(general));
 }
 
 // `data` and `plain` hold the same.
 template <typename Container, typename Plain>
 void Compare(const std::string& what, const Container& data, const Plain& plain,
-             double encode_limit, double decode_limit, bool show_times) {
+             double encode_limit, double decode_limit) {
   const codec::MsgpackHandle handle;
   const nlohmann::json json = plain;
   const std::vector<uint8_t> input = nlohmann::json::to_msgpack(json);
@@ -92,8 +92,7 @@ void Compare(const std::string& what, const Container& data, const Plain& plain,
        .limit = encode_limit,
        .fast = Timed(encode),
        .general = Timed([&] { return test::EncodeByGeneralPath(codec::ValueOf(data), handle); }),
-       .nlohmann = Timed([&] { return nlohmann::json::to_msgpack(json); })},
-      show_times);
+       .nlohmann = Timed([&] { return nlohmann::json::to_msgpack(json); })});
   Run({.what = "codec: decode " + what,
        .limit = decode_limit,
        .fast = Timed(decode),
@@ -102,8 +101,7 @@ void Compare(const std::string& what, const Container& data, const Plain& plain,
          test::DecodeByGeneralPath(codec::ValueOf(decoded), input, handle);
          return decoded;
        }),
-       .nlohmann = Timed([&] { return nlohmann::json::from_msgpack(input).get<Plain>(); })},
-      show_times);
+       .nlohmann = Timed([&] { return nlohmann::json::from_msgpack(input).get<Plain>(); })});
 }
 
 // Page faults would otherwise weigh more than either library, and most on nlohmann-json, which
@@ -124,15 +122,13 @@ int64_t MixedWidth(std::mt19937_64& random) {
 
 }  // namespace
 
-int main(int argc, char** /*argv*/) {
-  const bool show_times = argc > 1;
+int main() {
   std::mt19937_64 random(1);
   KeepFreedMemory();
 
   std::vector<int64_t> numbers(1'000'000);
   std::ranges::generate(numbers, [&] { return MixedWidth(random); });
-  Compare("1,000,000 integers", codec::Slice<int64_t>::Copy(numbers), numbers, 0.55, 0.25,
-          show_times);
+  Compare("1,000,000 integers", codec::Slice<int64_t>::Copy(numbers), numbers, 0.55, 0.25);
 
   std::unordered_map<std::string, int64_t> entries;
   while (entries.size() < 100'000) {
@@ -140,5 +136,5 @@ int main(int argc, char** /*argv*/) {
   }
   codec::Map<std::string, int64_t> map;
   for (const auto& [key, value] : entries) map.Set(key, value);
-  Compare("100,000 map entries", map, entries, 0.40, 0.11, show_times);
+  Compare("100,000 map entries", map, entries, 0.40, 0.11);
 }

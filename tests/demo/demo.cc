@@ -28,8 +28,9 @@ class Demo {
     tampered.signature = signature;
     server_.Offer(tampered);
     const std::string log = Check(/*wanted_status=*/1, /*wanted_version=*/"1.1.0");
-    if (!log.contains("invalid signature"))
+    if (!log.contains("invalid signature")) {
       throw std::runtime_error("refused for another reason:\n" + log);
+    }
 
     fmt::print("\nThe good release was installed, and the tampered one refused.\n");
   }

@@ -82,8 +82,9 @@ std::optional<codec::Bytes> Recode(codec::Decoder decoder, const codec::Handle& 
   codec::Bytes out;
   const Result<void> written = codec::NewEncoderBytes(&out, handle).Encode(target);
   // JSON reads the words for NaN and infinity in quotation marks, but never writes them.
-  if (!written && written.error().message().contains("unsupported float value"))
+  if (!written && written.error().message().contains("unsupported float value")) {
     return std::nullopt;
+  }
   Require(written.has_value(), written ? "" : written.error().message());
   return out;
 }

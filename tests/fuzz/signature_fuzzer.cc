@@ -23,8 +23,9 @@ bool Accepts(std::string_view signature, std::string_view message) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(base::AsText({data, size}));
   for (const std::string& signature : {input, test::Armor(input)}) {
-    if (Accepts(signature, test::kSampleMessage) && Accepts(signature, "never signed"))
+    if (Accepts(signature, test::kSampleMessage) && Accepts(signature, "never signed")) {
       std::abort();
+    }
   }
   return 0;
 }

@@ -39,8 +39,9 @@ int proc_listpids(uint32_t /*type*/, uint32_t /*type_info*/, void* buffer, int s
   size_t count = process_table.entries.size();
   if (buffer != nullptr) {
     count = std::min(count, static_cast<size_t>(size) / sizeof(pid_t));
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
       static_cast<pid_t*>(buffer)[i] = process_table.entries[i].pid;
+    }
   }
   return static_cast<int>(count * sizeof(pid_t));
 }
