@@ -21,4 +21,7 @@ size_t growCap(size_t capacity, size_t unit, size_t wanted);
 // an announced `count`. A count, which may be forged, thus never raises it.
 size_t NextCapacity(size_t capacity, size_t factor, int64_t count);
 
+// Each step rebuilds a map's index, so it takes long ones while they can waste little.
+constexpr size_t MapGrowthFactor(size_t size) { return size < 16'384 ? 12 : 2; }
+
 }  // namespace codec

@@ -60,9 +60,9 @@ Decoded<Map<K, V>> DecMap(Map<K, V> v, bool canChange, DecoderImpl& d) {
     }
     V value = nil ? V() : Element<V>::Read(d, StartingValue(v, key, d.options()));
     if (v.is_null()) continue;
-    // Each step rebuilds the index, so a map that is said to go on takes long ones.
-    if (changed && count > 0 && v.size() == v.capacity())
-      v.Reserve(NextCapacity(v.size(), 4, count));
+    if (changed && count > 0 && v.size() == v.capacity()) {
+      v.Reserve(NextCapacity(v.size(), MapGrowthFactor(v.size()), count));
+    }
     v.Set(std::move(key), std::move(value));
   }
   driver.ReadMapEnd();
