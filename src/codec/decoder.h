@@ -40,19 +40,24 @@ class Decoder {
   // ...". The target keeps what was stored until then, and later calls fail too.
   template <DecodeTarget T>
   [[nodiscard]] Result<void> Decode(T target) {
-    return DecodeHeld({TypeOf<T>(), &target, Value::Access::kHeld});
+    return DecodeHeld(Held(target));
   }
 
   // The same, but throws a Failure and does not remember it. This is the one for a Selfer.
   template <DecodeTarget T>
   void MustDecode(T target) {
-    MustDecodeHeld({TypeOf<T>(), &target, Value::Access::kHeld});
+    MustDecodeHeld(Held(target));
   }
 
   // How many bytes of the current input have been consumed.
   size_t NumBytesRead() const;
 
  private:
+  template <typename T>
+  static Value Held(T& target) {
+    return {TypeOf<T>(), static_cast<const void*>(&target), Value::Access::kHeld};
+  }
+
   Result<void> DecodeHeld(Value target);
   void MustDecodeHeld(Value target);
 
