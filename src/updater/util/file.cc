@@ -1,9 +1,11 @@
 #include "updater/util/file.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "base/system_error.h"
 
@@ -13,9 +15,62 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::unexpected<Error> FailWith(std::string operation, const fs::path& path,
-                                const std::error_code& failure) {
-  return Fail(base::SystemError{std::move(operation), path, failure.value()});
+struct CloseDir {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using OpenDir = std::unique_ptr<DIR, CloseDir>;
+
+Result<OpenDir> OpenDirAt(int parent, const fs::path& name, const fs::path& path) {
+  base::UniqueFd fd(
+      ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  OpenDir dir(fd ? ::fdopendir(fd.get()) : nullptr);
+  if (!dir) return base::FailErrno("open", path.native());
+  (void)fd.Release();  // Now the stream's.
+  return dir;
+}
+
+Result<std::vector<std::string>> SortedNames(DIR* dir, const fs::path& path) {
+  std::vector<std::string> names;
+  while (true) {
+    errno = 0;
+    const dirent* const entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    if (const std::string_view name = entry->d_name; name != "." && name != "..") {
+      names.emplace_back(name);
+    }
+  }
+  if (errno != 0) return base::FailErrno("readdir", path.native());
+  std::ranges::sort(names);
+  return names;
+}
+
+Result<void> RemoveAt(int parent, const fs::path& name, const fs::path& path);
+
+Result<void> RemoveEntriesAt(int parent, const fs::path& name, const fs::path& path) {
+  ASSIGN_OR_RETURN(const OpenDir dir, OpenDirAt(parent, name, path));
+  ASSIGN_OR_RETURN(const std::vector<std::string> entries, SortedNames(dir.get(), path));
+  Result<void> outcome;
+  for (const std::string& entry : entries) {
+    const Result<void> removed = RemoveAt(::dirfd(dir.get()), entry, path / entry);
+    if (outcome) outcome = removed;
+  }
+  return outcome;
+}
+
+// Removes `name` of the directory `parent`; `path` serves in messages only. It descends by
+// descriptors, so that a link put in a directory's place meanwhile cannot lead it elsewhere.
+Result<void> RemoveAt(int parent, const fs::path& name, const fs::path& path) {
+  struct stat status{};
+  if (::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return {};
+    return base::FailErrno("lstat", path.native());
+  }
+  const bool is_dir = S_ISDIR(status.st_mode);
+  Result<void> emptied = is_dir ? RemoveEntriesAt(parent, name, path) : Result<void>();
+  if (::unlinkat(parent, name.c_str(), is_dir ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT)
+    return {};
+  if (!emptied) return emptied;
+  return base::FailErrno("remove", path.native());
 }
 
 }  // namespace
@@ -36,7 +91,7 @@ Result<bool> FileExists(const fs::path& path) {
 Result<base::Clock::WallTime> FileModTime(const fs::path& path) {
   std::error_code failure;
   const fs::file_time_type time = fs::last_write_time(path, failure);
-  if (failure) return FailWith("stat", path, failure);
+  if (failure) return Fail(base::SystemError{"stat", path, failure.value()});
   return std::chrono::file_clock::to_sys(time);
 }
 
@@ -56,15 +111,9 @@ Result<base::OpenFile> OpenOwnDir(const fs::path& dir) {
 }
 
 Result<std::vector<std::string>> ReadDir(const fs::path& dir) {
-  std::vector<std::string> names;
-  std::error_code failure;
-  for (fs::directory_iterator entry(dir, failure); !failure && entry != fs::directory_iterator();
-       entry.increment(failure)) {
-    names.push_back(entry->path().filename());
-  }
-  if (failure) return FailWith("readdir", dir, failure);
-  std::ranges::sort(names);
-  return names;
+  const OpenDir opened(::opendir(dir.c_str()));
+  if (!opened) return base::FailErrno("readdir", dir.native());
+  return SortedNames(opened.get(), dir);
 }
 
 Result<std::string> ReadFile(const fs::path& path) {
@@ -104,12 +153,7 @@ Result<void> MakeParentDirs(const fs::path& path, mode_t mode, base::Log& log) {
   return MakeDirs(dir, mode, log);
 }
 
-Result<void> RemoveAll(const fs::path& path) {
-  std::error_code failure;
-  fs::remove_all(path, failure);
-  if (failure) return FailWith("remove", path, failure);
-  return {};
-}
+Result<void> RemoveAll(const fs::path& path) { return RemoveAt(AT_FDCWD, path, path); }
 
 void RemoveFileAtPath(const fs::path& path) {
   if (!path.empty()) (void)RemoveAll(path);

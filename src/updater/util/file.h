@@ -46,7 +46,8 @@ namespace util {
 [[nodiscard]] Result<void> MakeParentDirs(const std::filesystem::path& path, mode_t mode,
                                           base::Log& log);
 
-// Removes `path` with everything below it. It need not exist.
+// Removes `path` with everything below it, and follows no symbolic link there. It need not exist.
+// What cannot be removed does not spare the rest; the first such failure is returned.
 [[nodiscard]] Result<void> RemoveAll(const std::filesystem::path& path);
 
 // RemoveAll for a way out, where nothing can be done about a failure.

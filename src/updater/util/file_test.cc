@@ -1,5 +1,10 @@
 #include "updater/util/file.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+
+#include <future>
+
 #include "tests/support/faults.h"
 #include "tests/support/matchers.h"
 #include "tests/support/must.h"
@@ -13,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::FailsWith;
+using testing::ElementsAre;
 
 class Files : public testing::Test {
  protected:
@@ -57,6 +63,38 @@ TEST_F(Files, CopyReplacesATreeAndReportsAFailedClose) {
 
   const test::ScopedFaults faults({.failing_close = "to"});
   EXPECT_THAT(CopyFile(dir_ / "from", dir_ / "to", log_), FailsWith(testing::StartsWith("close")));
+}
+
+// On a thread without capabilities, where modes bind root too.
+Result<void> RemoveAllUnprivileged(const fs::path& path) {
+  const auto remove = [&] {
+    __user_cap_header_struct header{.version = _LINUX_CAPABILITY_VERSION_3};
+    const __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+    EXPECT_EQ(::syscall(SYS_capset, &header, none), 0);
+    return RemoveAll(path);
+  };
+  return std::async(std::launch::async, remove).get();
+}
+
+TEST_F(Files, RemoveAllGoesOnPastFailuresAndFollowsNoLink) {
+  const fs::path tree = dir_ / "tree";
+  for (const char* name : {"a/stuck", "a/below/file", "b/stuck", "c", "d/e/file"}) {
+    test::WriteFile(tree / name, "");
+  }
+  test::WriteFile(dir_ / "outside/file", "");
+  fs::create_directory_symlink(dir_ / "outside", tree / "link");
+  ::mkdir((tree / "unreadable").c_str(), 0);
+
+  for (const char* name : {"a", "b"}) ::chmod((tree / name).c_str(), 0555);
+  EXPECT_THAT(RemoveAllUnprivileged(tree),
+              FailsWith(fmt::format("remove {}/a/below: permission denied", tree.native())));
+  EXPECT_THAT(test::ListDir(tree), ElementsAre("a", "b"));
+  EXPECT_THAT(test::ListDir(tree / "a/below"), ElementsAre());
+
+  for (const char* name : {"a", "b"}) ::chmod((tree / name).c_str(), 0755);
+  for (const char* name : {"tree", "missing"}) EXPECT_OK(RemoveAll(dir_ / name));
+  EXPECT_THAT(test::ListDir(dir_.path()), ElementsAre("outside"));
+  EXPECT_THAT(test::ListDir(dir_ / "outside"), ElementsAre("file"));
 }
 
 TEST_F(Files, RandomNamesAreBase32AndDiffer) {
