@@ -81,9 +81,12 @@ TEST_F(OneShot, AFailedDownloadLeavesNothingToApply) {
   EXPECT_THAT(Fetch(), FailsWith(StartsWith("Update Error (verify): Invalid digest")));
   EXPECT_THAT(Leftovers(), IsEmpty());
 
+  ASSERT_OK(Fetch());
   product.failing = "Verify";
-  EXPECT_THAT(Fetch(), FailsWith("Update Error (verify): broken"));
-  EXPECT_THAT(Leftovers(), IsEmpty());
+  for (const char* archive : {"kept", "fresh"}) {
+    EXPECT_THAT(Fetch(), FailsWith("Update Error (verify): broken")) << archive;
+    EXPECT_THAT(Leftovers(), IsEmpty());
+  }
 
   server.Serve("/a.zip", {.status = 500});
   EXPECT_THAT(Fetch(), FailsWith(StartsWith("Update Error (download): Responded with 500")));
