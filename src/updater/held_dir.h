@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <utility>
 
@@ -8,6 +10,10 @@
 
 namespace updater {
 
+// Whether this is a directory of this user that is closed to group and others. Its owner alone
+// proves nothing: whoever may write to a directory can also move it and give it any name.
+bool IsPrivateDir(const struct stat& status);
+
 // A per-update directory that one run has to itself, until this is destroyed or the process ends.
 //
 // Other runs clean up what they find. Were a directory to vanish under its run, half a bundle could
@@ -15,7 +21,7 @@ namespace updater {
 // and swap the archive between its check and its use.
 class HeldDir {
  public:
-  // Fails, without waiting, unless `path` is a real directory of this user that no run holds. The
+  // Fails, without waiting, unless `path` is a real, private directory that no run holds. The
   // error for one that is held has the errno value EWOULDBLOCK.
   [[nodiscard]] static Result<HeldDir> Hold(const std::filesystem::path& path);
 

@@ -1,7 +1,6 @@
 // The per-update directories.
 
 #include <re2/re2.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -19,12 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsOwnDirectory(const fs::path& path) {
-  const Result<struct stat> status = util::LinkStatus(path);
-  return status && S_ISDIR(status->st_mode) && status->st_uid == ::geteuid();
-}
-
-// This user's, in the order of their names. The temporary directory may be shared.
+// This user's private ones, in the order of their names. The temporary directory may be shared.
 Result<std::vector<fs::path>> ListUpdateDirs(const fs::path& parent) {
   static const RE2 tempDirRE(
       R"(^CorvaneUpdater.([ABCDEFGHIJKLMNOPQRSTUVWXYZ234567]{52}|\d{18,})$)");
@@ -33,9 +27,9 @@ Result<std::vector<fs::path>> ListUpdateDirs(const fs::path& parent) {
   if (!names) return Fail("listing parent directory: {}", names.error());
   std::vector<fs::path> dirs;
   for (const std::string& name : *names) {
-    if (RE2::FullMatch(name, tempDirRE) && IsOwnDirectory(parent / name)) {
-      dirs.push_back(parent / name);
-    }
+    if (!RE2::FullMatch(name, tempDirRE)) continue;
+    const Result<struct stat> status = util::LinkStatus(parent / name);
+    if (status && IsPrivateDir(*status)) dirs.push_back(parent / name);
   }
   return dirs;
 }

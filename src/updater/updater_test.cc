@@ -14,7 +14,9 @@ using testing::StartsWith;
 TEST(Update, TakesEveryStepInOrderAndCleansUp) {
   EngineRig rig;
   rig.product.offer->InstallID = "new-id";
-  test::WriteFile(rig.tmp / "CorvaneUpdater.1234567890123456789/stale", "");
+  const std::filesystem::path stale = rig.tmp / "CorvaneUpdater.1234567890123456789";
+  test::WriteFile(stale / "a.zip", "");
+  std::filesystem::permissions(stale, std::filesystem::perms::owner_all);
   rig.product.on = [&](const std::string& step) {
     if (step != "Verify") return;
     ASSERT_THAT(rig.Leftovers(),
