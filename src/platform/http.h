@@ -26,7 +26,7 @@ struct Request {
 struct Client {
   // With these PEM certificates the client trusts them and nothing else, speaks only HTTPS and
   // HTTP/1.1, and connects directly. Without, it speaks HTTP and HTTPS, trusts the system's roots
-  // and uses the proxies that the environment names.
+  // and uses the proxies that the environment names. No failure quotes those settings.
   std::optional<std::string> pinned_roots;
 
   // Limits, of which zero or less is none.

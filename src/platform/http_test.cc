@@ -36,7 +36,7 @@ class Http : public testing::Test {
     secure_.Serve("/", {.body = "secure"});
   }
 
-  test::ScopedEnv no_proxy_{"no_proxy", "*"};
+  test::ScopedNoProxy no_proxy_;
   test::CertificateAuthority ca_;
   Client pinned_{.pinned_roots = ca_.Pem()};
   test::LoopbackServer plain_;
@@ -108,14 +108,32 @@ TEST_F(Http, PinnedClientRefusesAServerThatOnlyTheSystemTrusts) {
 }
 
 TEST_F(Http, OnlyTheUnpinnedClientUsesTheEnvironmentsProxy) {
-  no_proxy_.Set(std::nullopt);
-  const test::ScopedEnv upper_case("NO_PROXY", std::nullopt);
   const test::ScopedEnv http_proxy("http_proxy", plain_.Url(""));
   const test::ScopedEnv https_proxy("https_proxy", plain_.Url(""));
   EXPECT_THAT(Get(pinned_, secure_.Url("/")), IsOkAndHolds("secure"));
   EXPECT_OK(Get({}, "http://example.test/"));
   ASSERT_EQ(plain_.requests().size(), 1);
   EXPECT_EQ(plain_.requests()[0].headers["Host"], "example.test");
+}
+
+TEST_F(Http, NoFailureQuotesAProxysCredentials) {
+  const struct {
+    const char* name;
+    std::string value;
+    std::string url;
+  } cases[] = {
+      {"http_proxy", "http://alice:secret@ss@host", plain_.Url("/")},
+      {"https_proxy", "htp://alice:secret@host", secure_.Url("/")},
+      {"HTTPS_PROXY", "host:8080:alice:secret", secure_.Url("/")},
+      // libcurl takes the password's second half for the host.
+      {"all_proxy", "http://alice:a@secret.localhost:1/b@host", plain_.Url("/")},
+      // Its message is cut short, and so does not hold the whole value.
+      {"ALL_PROXY", "htp://alice:secret" + std::string(300, 'x') + "@host", plain_.Url("/")},
+  };
+  for (const auto& [name, value, url] : cases) {
+    const test::ScopedEnv proxy(name, value);
+    EXPECT_THAT(Get({}, url), FailsWith(testing::Not(testing::ContainsRegex("alice|secret"))));
+  }
 }
 
 TEST_F(Http, GivesUpOnASilentServer) {

@@ -5,6 +5,7 @@
 
 #include "base/scope_guard.h"
 #include "base/text.h"
+#include "platform/environment.h"
 
 namespace platform::http {
 namespace {
@@ -15,6 +16,12 @@ constexpr int kPollMilliseconds = 250;  // How closely the handshake's deadline 
 long Milliseconds(base::Duration limit) {
   return std::chrono::ceil<std::chrono::milliseconds>(std::max(limit, base::Duration::zero()))
       .count();
+}
+
+bool EnvironmentNamesAProxy() {
+  constexpr std::array kNames = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                                 "ALL_PROXY"};
+  return std::ranges::any_of(kNames, [](const char* name) { return !GetEnv(name).empty(); });
 }
 
 }  // namespace
@@ -145,6 +152,11 @@ std::unexpected<Error> Transfer::Failure(std::string_view reason) const {
 }
 
 std::unexpected<Error> Transfer::Failure(CURLcode code) const {
+  // libcurl's own words quote a proxy setting that it cannot parse, or what it mistook for the host
+  // in it. A password cannot be picked out of those, so only the code's fixed text is given.
+  if (!client_.pinned_roots && EnvironmentNamesAProxy()) {
+    return Failure(fmt::format("{} (the environment names a proxy)", curl_easy_strerror(code)));
+  }
   return Failure(error_text_[0] != '\0' ? error_text_.data() : curl_easy_strerror(code));
 }
 

@@ -37,7 +37,7 @@ struct EngineRig {
   TempDir dir;
   TempDir tmp;
   ScopedEnv tmpdir{"TMPDIR", tmp.path()};
-  ScopedEnv no_proxy{"no_proxy", "*"};
+  ScopedNoProxy no_proxy;
   RecordingLog log;
   FakeClock clock;
   LoopbackServer server;

@@ -27,4 +27,12 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// Takes the machine's own proxy settings away for its lifetime.
+struct ScopedNoProxy {
+  ScopedEnv names[7] = {{"http_proxy", std::nullopt},  {"https_proxy", std::nullopt},
+                        {"HTTPS_PROXY", std::nullopt}, {"all_proxy", std::nullopt},
+                        {"ALL_PROXY", std::nullopt},   {"no_proxy", std::nullopt},
+                        {"NO_PROXY", std::nullopt}};
+};
+
 }  // namespace test

@@ -30,7 +30,7 @@ class Download : public testing::Test {
     return From(server_.Url("/a.zip"), digest);
   }
 
-  test::ScopedEnv no_proxy_{"no_proxy", "*"};
+  test::ScopedNoProxy no_proxy_;
   test::TempDir dir_;
   std::filesystem::path file_ = dir_ / "into/a.zip";
   test::RecordingLog log_;
