@@ -33,6 +33,7 @@ struct Client {
   base::Duration timeout{};            // The whole exchange, the body included.
   base::Duration connect_timeout{};    // Making one connection, the handshake included.
   base::Duration handshake_timeout{};  // One TLS handshake.
+  base::Duration idle_timeout{};       // Waiting for the next line of a head, or byte of a body.
 };
 
 class Transfer;

@@ -1,13 +1,10 @@
 #include "platform/http.h"
 
-#include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/socket.h>
 
 #include <future>
 
-#include "base/unique_fd.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/matchers.h"
 #include "tests/support/require.h"
@@ -137,16 +134,9 @@ TEST_F(Http, NoFailureQuotesAProxysCredentials) {
 }
 
 TEST_F(Http, GivesUpOnASilentServer) {
-  const base::UniqueFd listener(::socket(AF_INET, SOCK_STREAM, 0));
-  sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), size), 0);
-  ASSERT_EQ(::listen(listener.get(), 8), 0);
-  ASSERT_EQ(::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size), 0);
-  const std::string host = fmt::format("127.0.0.1:{}", ntohs(address.sin_port));
-
-  EXPECT_THAT(Get({.timeout = 50ms}, "http://" + host), FailsWith(HasSubstr("time")));
-  EXPECT_THAT(Get({.handshake_timeout = 50ms}, "https://" + host),
+  const test::SilentServer silent;
+  EXPECT_THAT(Get({.timeout = 50ms}, "http://" + silent.host()), FailsWith(HasSubstr("time")));
+  EXPECT_THAT(Get({.handshake_timeout = 50ms}, "https://" + silent.host()),
               FailsWith(HasSubstr("TLS handshake timeout")));
 }
 

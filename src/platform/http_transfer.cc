@@ -11,7 +11,7 @@ namespace platform::http {
 namespace {
 
 constexpr long kMaxRedirects = 10;
-constexpr int kPollMilliseconds = 250;  // How closely the handshake's deadline is kept.
+constexpr int kPollMilliseconds = 250;  // How closely our own deadlines are kept.
 
 long Milliseconds(base::Duration limit) {
   return std::chrono::ceil<std::chrono::milliseconds>(std::max(limit, base::Duration::zero()))
@@ -83,7 +83,7 @@ Result<void> Transfer::Configure() {
   Set(CURLOPT_MAXREDIRS, kMaxRedirects);
   Set(CURLOPT_TIMEOUT_MS, Milliseconds(client_.timeout));
   Set(CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(client_.connect_timeout));
-  // Without a time-out, nothing else would notice a peer that has vanished.
+  // Notices a peer that has vanished, even where no limit is set.
   Set(CURLOPT_TCP_KEEPALIVE, 1L);
   ConfigureTrust();
 
@@ -121,6 +121,7 @@ void Transfer::ConfigureTrust() {
 }
 
 Result<void> Transfer::Run() {
+  progressed_at_ = std::chrono::steady_clock::now();
   while (true) {
     int count = 0;
     CURLMcode code = curl_multi_perform(multi_.get(), &count);
@@ -132,12 +133,27 @@ Result<void> Transfer::Run() {
       return {};
     }
     if (paused_) return {};
-    if (handshake_deadline_ && std::chrono::steady_clock::now() > *handshake_deadline_) {
-      return Failure("TLS handshake timeout");
-    }
+    RETURN_IF_ERROR(CheckDeadlines());
     code = curl_multi_poll(multi_.get(), nullptr, 0, kPollMilliseconds, nullptr);
     if (code != CURLM_OK) return Failure(curl_multi_strerror(code));
   }
+}
+
+// libcurl's own limit for slow transfers goes by the average speed, and so would end one that
+// moves.
+Result<void> Transfer::CheckDeadlines() {
+  const auto now = std::chrono::steady_clock::now();
+  if (handshake_deadline_ && now > *handshake_deadline_) return Failure("TLS handshake timeout");
+
+  Progress progress;
+  curl_easy_getinfo(easy_.get(), CURLINFO_HEADER_SIZE, &progress.head);
+  curl_easy_getinfo(easy_.get(), CURLINFO_SIZE_DOWNLOAD_T, &progress.body);
+  if (std::exchange(progress_, progress) != progress) progressed_at_ = now;
+  const base::Duration limit = client_.idle_timeout;
+  if (limit > base::Duration::zero() && now - progressed_at_ >= limit) {
+    return Failure(fmt::format("nothing received for {}", base::FormatDuration(limit)));
+  }
+  return {};
 }
 
 Result<void> Transfer::Deliver(base::ByteView bytes) {

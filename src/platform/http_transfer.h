@@ -32,12 +32,21 @@ class Transfer {
   const std::string& status() const { return status_; }
 
  private:
+  // The bytes received so far, before any decompression.
+  struct Progress {
+    long head = 0;
+    curl_off_t body = 0;
+
+    bool operator==(const Progress&) const = default;
+  };
+
   Result<void> Configure();
   void ConfigureTrust();
   void Set(CURLoption option, auto value);
 
   // Drives libcurl until the transfer pauses, ends or fails.
   Result<void> Run();
+  Result<void> CheckDeadlines();
   Result<void> Deliver(base::ByteView bytes);
   std::unexpected<Error> Failure(std::string_view reason) const;
   std::unexpected<Error> Failure(CURLcode code) const;
@@ -57,6 +66,8 @@ class Transfer {
 
   CURLcode refused_option_ = CURLE_OK;
   std::optional<std::chrono::steady_clock::time_point> handshake_deadline_;
+  Progress progress_;
+  std::chrono::steady_clock::time_point progressed_at_;
   std::string status_;
   base::Writer* sink_ = nullptr;  // Only during ReceiveBody.
   uint64_t body_size_ = 0;

@@ -1,6 +1,8 @@
 #include "tests/support/loopback_server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <csignal>
 #include <stdexcept>
@@ -23,17 +25,33 @@ void StreamFile(const std::filesystem::path& path, httplib::Response& response) 
       });
 }
 
+void StreamAllButOneByte(const Reply& reply, httplib::Response& response) {
+  response.set_content_provider(reply.body.size(), "application/zip",
+                                [reply](size_t, size_t, httplib::DataSink& sink) {
+                                  sink.write(reply.body.data(), reply.body.size() - 1);
+                                  if (reply.stall)
+                                    (void)Eventually([&] { return !sink.is_writable(); });
+                                  return false;
+                                });
+}
+
+void Trickle(const Reply& reply, httplib::Response& response) {
+  response.set_content_provider(reply.body.size(), "application/zip",
+                                [reply](size_t offset, size_t, httplib::DataSink& sink) {
+                                  std::this_thread::sleep_for(reply.pace);
+                                  return sink.write(&reply.body[offset], 1);
+                                });
+}
+
 void Answer(const Reply& reply, httplib::Response& response) {
   response.status = reply.status;
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
   if (!reply.file.empty()) {
     StreamFile(reply.file, response);
-  } else if (reply.break_off) {
-    response.set_content_provider(reply.body.size(), "application/zip",
-                                  [body = reply.body](size_t, size_t, httplib::DataSink& sink) {
-                                    sink.write(body.data(), body.size() - 1);
-                                    return false;
-                                  });
+  } else if (reply.break_off || reply.stall) {
+    StreamAllButOneByte(reply, response);
+  } else if (reply.pace > base::Duration::zero()) {
+    Trickle(reply, response);
   } else if (!reply.body.empty()) {
     // The library compresses text for clients that accept it.
     response.set_content(reply.body, reply.compress ? "text/plain" : "application/octet-stream");
@@ -101,6 +119,17 @@ Reply LoopbackServer::Record(ReceivedRequest request) {
   const auto reply = replies_.find(request.path);
   requests_.push_back(std::move(request));
   return reply != replies_.end() ? reply->second : Reply{.status = 404};
+}
+
+SilentServer::SilentServer() : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  socklen_t size = sizeof address;
+  if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      ::listen(listener_.get(), 8) != 0 ||
+      ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    throw std::runtime_error("cannot listen on loopback");
+  }
+  host_ = fmt::format("127.0.0.1:{}", ntohs(address.sin_port));
 }
 
 }  // namespace test

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/duration.h"
+#include "base/unique_fd.h"
 #include "tests/support/certificate_authority.h"
 
 namespace httplib {
@@ -32,6 +34,8 @@ struct Reply {
   std::filesystem::path file;  // Streamed in place of `body`.
   bool compress = false;       // With gzip.
   bool break_off = false;      // Closes the connection one byte before the end.
+  bool stall = false;          // Falls silent there, until the client hangs up.
+  base::Duration pace{};       // Waits this long before each byte.
 };
 
 // A real HTTP or HTTPS server on 127.0.0.1. A path without a reply gives 404. Any thread may call.
@@ -58,6 +62,19 @@ class LoopbackServer {
   std::map<std::string, Reply> replies_;
   std::vector<ReceivedRequest> requests_;
   std::thread thread_;
+};
+
+// A port on 127.0.0.1 that takes connections and never says a word.
+class SilentServer {
+ public:
+  SilentServer();
+
+  // "127.0.0.1:port".
+  const std::string& host() const { return host_; }
+
+ private:
+  base::UniqueFd listener_;
+  std::string host_;
 };
 
 }  // namespace test

@@ -94,7 +94,8 @@ Result<bool> downloadURL(const std::string& url, const fs::path& destination,
   }
   const http::Client client{.timeout = options.Timeout,
                             .connect_timeout = kConnectTimeout,
-                            .handshake_timeout = kHandshakeTimeout};
+                            .handshake_timeout = kHandshakeTimeout,
+                            .idle_timeout = options.IdleTimeout};
   options.Log.Infof("Request {}", parsed.text);
   ASSIGN_OR_RETURN(http::Response response, http::Send(client, request));
   const base::ScopeGuard drain([&] { DiscardAndCloseBody(std::move(response)); });

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,8 @@ struct DownloadURLOptions {
   bool RequireDigest = false;  // Whether to check it.
   bool UseETag = false;        // Whether to ask if a file already at the destination is current.
   base::Duration Timeout{};    // For the whole request; zero or less is none.
+  // The longest that the server may send nothing.
+  base::Duration IdleTimeout = std::chrono::minutes(2);
   base::Log& Log;
 };
 

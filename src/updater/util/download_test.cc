@@ -10,6 +10,7 @@
 namespace util {
 namespace {
 
+using namespace std::chrono_literals;
 using test::FailsWith;
 using test::IsOkAndHolds;
 using testing::ElementsAre;
@@ -67,6 +68,26 @@ TEST_F(Download, NothingDoubtfulTakesTheName) {
     EXPECT_THAT(Fetch(reply, digest), FailsWith(StartsWith(message)));
     EXPECT_FALSE(std::filesystem::exists(file_)) << message;
   }
+}
+
+TEST_F(Download, EndsWhenTheServerFallsSilentButNotWhileItMoves) {
+  DownloadURLOptions options{.Log = log_};
+  EXPECT_EQ(options.IdleTimeout, 2min);
+  options.IdleTimeout = 1s;
+  server_.Serve("/body", {.body = "abc", .stall = true});
+  server_.Serve("/404", {.status = 404, .body = "abc", .stall = true});
+  server_.Serve("/slow", {.body = std::string(60, 'x'), .pace = 25ms});
+  const test::SilentServer silent;
+
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& [url, message] :
+       {std::pair{"http://" + silent.host(), "nothing received for 1s"},
+        {server_.Url("/body"), "nothing received for 1s"},
+        {server_.Url("/404"), "Responded with 404 Not Found"}}) {
+    EXPECT_THAT(DownloadURL(url, file_, options), FailsWith(testing::EndsWith(message)));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "only the server gave up";
+  EXPECT_OK(DownloadURL(server_.Url("/slow"), file_, options));
 }
 
 TEST_F(Download, KeepsACurrentCopyOnlyIfItsDigestIsRight) {
