@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <string>
 
 #include "base/duration.h"
@@ -9,9 +8,6 @@
 
 // How the update API is reached.
 namespace corvane {
-
-// For each request, its body included.
-inline constexpr base::Duration kApiTimeout = std::chrono::seconds(60);
 
 struct Endpoints {
   std::string update;

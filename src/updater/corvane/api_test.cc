@@ -7,6 +7,7 @@
 namespace corvane {
 namespace {
 
+using namespace std::chrono_literals;
 using test::FailsWith;
 using test::kUpdatePath;
 using testing::ElementsAre;
@@ -74,6 +75,18 @@ TEST_F(Api, RefusesBadAnswersAndBadSettings) {
   EXPECT_THAT(Find({.body = "{}"}), FailsWith("Unable to add cert"));
   options_.URL = "https://example.test";
   EXPECT_THAT(Find({.body = "{}"}), FailsWith("Custom URLs not supported for this update source"));
+}
+
+TEST_F(Api, NeitherAQuestionNorAReportWaitsForEver) {
+  EXPECT_EQ(host.api_timeout, 60s);
+  host.api_timeout = 50ms;
+  const test::SilentServer silent;
+  settings.api_host = silent.host();
+  const auto timed_out = testing::ContainsRegex("timeout|timed out");
+
+  EXPECT_THAT(Find({}), FailsWith(timed_out));
+  context.ReportSuccess(std::nullopt, options_);
+  EXPECT_THAT(log.lines().back(), timed_out);
 }
 
 TEST_F(Api, ReportsCarryTheirFields) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ struct Host {
   base::Clock& clock = base::SystemClock();
   // Looked up once, at the start: an update moves the running executable out of the bundle.
   Result<std::filesystem::path> executable = platform::ExecutablePath();
+  // For each request to the update API, its body included.
+  base::Duration api_timeout = std::chrono::seconds(60);
 };
 
 }  // namespace corvane

@@ -37,7 +37,7 @@ Result<void> report(const Host& host, std::string Endpoints::* endpoint, FormVal
       .headers = {"Content-Type: application/x-www-form-urlencoded; charset=utf-8"},
       .body = platform::EncodeForm(fields)};
   ASSIGN_OR_RETURN(const http::Client client,
-                   httpClientWithCert(host.settings.api_ca, kApiTimeout));
+                   httpClientWithCert(host.settings.api_ca, host.api_timeout));
 
   host.log.Infof("Reporting: {} {}", request.url, Describe(fields));
   ASSIGN_OR_RETURN(http::Response response, http::Send(client, request));

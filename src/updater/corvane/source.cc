@@ -28,7 +28,7 @@ Result<updater::Update> ReadUpdate(http::Response& response) {
 
 Result<std::optional<updater::Update>> UpdateSource::FindUpdate(
     const updater::UpdateOptions& options) {
-  return findUpdate(options, kApiTimeout);
+  return findUpdate(options, host_.api_timeout);
 }
 
 Result<updater::Update> UpdateSource::findUpdate(const updater::UpdateOptions& options,
