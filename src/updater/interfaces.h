@@ -42,6 +42,9 @@ class Config {
 
   virtual ~Config() = default;
 
+  // Takes in what other runs have saved. If that cannot be read, the settings stay as they are.
+  virtual void Reload() = 0;
+
   virtual std::string GetInstallID() const = 0;
   virtual std::string GetLastAppliedVersion() const = 0;
   virtual UpdateAuto GetUpdateAuto() const = 0;

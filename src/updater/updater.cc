@@ -48,6 +48,7 @@ Result<void> Updater::DownloadAndApply(Context& context, updater::Update& update
 
 Result<std::optional<Update>> Updater::checkForUpdate(Context& context,
                                                       const UpdateOptions& options) {
+  config_.Reload();
   log_.Infof("Checking for update, current version is {}", options.Version);
   log_.Infof("Using updater source: {}", source_.Description());
   log_.Debugf("Using options: {}", Dump(options));

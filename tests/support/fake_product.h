@@ -56,6 +56,7 @@ class FakeProduct final : public updater::Context,
     return answer;
   }
 
+  void Reload() override {}
   std::string GetInstallID() const override { return install_id; }
   std::string GetLastAppliedVersion() const override { return ""; }
   UpdateAuto GetUpdateAuto() const override { return automatic; }

@@ -1,5 +1,6 @@
 #include "tests/support/faults.h"
 
+#include <fnmatch.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -36,7 +37,7 @@ bool IsFailing(int fd, std::string Faults::* which) {
   if ((active.*which).empty()) return false;
   std::error_code ignored;
   const auto path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored);
-  return path.filename() == active.*which;
+  return ::fnmatch((active.*which).c_str(), path.filename().c_str(), 0) == 0;
 }
 
 }  // namespace

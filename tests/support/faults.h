@@ -12,7 +12,7 @@ struct Faults {
   std::string renames;
   // Like a file system that cannot exchange two paths.
   bool no_exchange = false;
-  // The names of files that cannot be written, or closed.
+  // The names of files that cannot be written, or closed, as patterns of the shell.
   std::string failing_write;
   std::string failing_close;
 };

@@ -8,6 +8,7 @@
 #include "base/system_error.h"
 #include "platform/json.h"
 #include "updater/corvane/dirs.h"
+#include "updater/util/dir_lock.h"
 #include "updater/util/file.h"
 #include "updater/util/safe_write.h"
 
@@ -17,6 +18,9 @@ namespace fs = std::filesystem;
 namespace json = platform::json;
 
 namespace {
+
+// How long another run's save is waited for.
+constexpr std::chrono::seconds kLongestSave{5};
 
 // 2026-03-01 09:30:00.250000000 +0100 CET
 std::string Describe(base::Clock::WallTime time) {
@@ -52,13 +56,35 @@ Result<void> Config::loadFromPath(const fs::path& path) {
                                            {"auto", &store.Auto},
                                            {"autoSet", &store.AutoSet},
                                            {"lastAppliedVersion", &store.LastAppliedVersion}}));
-  store_ = std::move(store);
+
+  if (store.InstallID != stored_.InstallID) store_.InstallID = store.InstallID;
+  if (store.Auto != stored_.Auto || store.AutoSet != stored_.AutoSet) {
+    store_.Auto = store.Auto;
+    store_.AutoSet = store.AutoSet;
+  }
+  if (store.LastAppliedVersion != stored_.LastAppliedVersion) {
+    store_.LastAppliedVersion = store.LastAppliedVersion;
+  }
+  stored_ = std::move(store);
   return {};
 }
 
-Result<void> Config::save() const {
+Result<void> Config::save(const std::function<void(Store&)>& change) {
+  const Result<base::UniqueFd> lock = LockFolder();
+  Reload();
+  change(store_);
+  RETURN_IF_ERROR(lock);
   ASSIGN_OR_RETURN(const fs::path file, path());
-  return saveToPath(file);
+  RETURN_IF_ERROR(saveToPath(file));
+  stored_ = store_;
+  return {};
+}
+
+// Makes the settings folder, and keeps other runs from saving between our reading and writing.
+Result<base::UniqueFd> Config::LockFolder() const {
+  ASSIGN_OR_RETURN(const fs::path file, path());
+  RETURN_IF_ERROR(util::MakeParentDirs(file, 0700, host_.log));
+  return util::LockDir(file.parent_path(), kLongestSave, host_.clock);
 }
 
 Result<void> Config::saveToPath(const fs::path& path) const {
@@ -68,24 +94,22 @@ Result<void> Config::saveToPath(const fs::path& path) const {
                                                  {"lastAppliedVersion", store_.LastAppliedVersion}},
                                                 json::Layout::kIndented);
   if (!text) return Fail("Error marshaling config: {}", text.error());
-  RETURN_IF_ERROR(util::MakeParentDirs(path, 0700, host_.log));
   return util::File(path, *text, 0600).Save(host_.log);
 }
 
 Result<void> Config::SetInstallID(const std::string& install_id) {
-  store_.InstallID = install_id;
-  return save();
+  return save([&](Store& store) { store.InstallID = install_id; });
 }
 
 Result<void> Config::SetLastAppliedVersion(const std::string& version) {
-  store_.LastAppliedVersion = version;
-  return save();
+  return save([&](Store& store) { store.LastAppliedVersion = version; });
 }
 
 Result<void> Config::SetUpdateAuto(bool enabled) {
-  store_.Auto = enabled;
-  store_.AutoSet = true;
-  return save();
+  return save([&](Store& store) {
+    store.Auto = enabled;
+    store.AutoSet = true;
+  });
 }
 
 Result<void> Config::SetUpdateAutoOverride(bool enabled) {

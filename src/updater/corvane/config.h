@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "base/error.h"
+#include "base/unique_fd.h"
 #include "updater/command/command.h"
 #include "updater/corvane/host.h"
 #include "updater/interfaces.h"
@@ -13,8 +15,8 @@ namespace corvane {
 
 // The settings store, and what is known of the installation. For one thread at a time.
 //
-// The settings are read once, by load, and each change is saved at once. A change that cannot be
-// saved still holds in memory.
+// Other runs share the settings file, so each change is saved at once, on top of what the file then
+// holds. A change that cannot be saved still holds in memory, until another run changes that value.
 class Config final : public updater::Config {
  public:
   Config(const Host& host, std::string app_name, std::filesystem::path path_to_corvane,
@@ -24,9 +26,10 @@ class Config final : public updater::Config {
         pathToCorvane_(std::move(path_to_corvane)),
         ignoreSnooze_(ignore_snooze) {}
 
-  // After a failure the settings are as they were.
+  // Takes over what has changed in the file. After a failure the settings are as they were.
   [[nodiscard]] Result<void> load();
 
+  void Reload() override { (void)load(); }
   std::string GetInstallID() const override { return store_.InstallID; }
   std::string GetLastAppliedVersion() const override { return store_.LastAppliedVersion; }
   UpdateAuto GetUpdateAuto() const override { return {store_.Auto, store_.AutoSet}; }
@@ -62,7 +65,8 @@ class Config final : public updater::Config {
   Result<std::filesystem::path> path() const;
   Result<std::filesystem::path> updateCheckTouchPath() const;
   Result<void> loadFromPath(const std::filesystem::path& path);
-  Result<void> save() const;
+  Result<void> save(const std::function<void(Store&)>& change);
+  Result<base::UniqueFd> LockFolder() const;
   Result<void> saveToPath(const std::filesystem::path& path) const;
 
   // installation.cc
@@ -76,6 +80,7 @@ class Config final : public updater::Config {
   std::filesystem::path pathToCorvane_;
   bool ignoreSnooze_;
   Store store_;
+  Store stored_;  // What the file held when it was last read or written.
   bool autoOverride_ = false;
 };
 

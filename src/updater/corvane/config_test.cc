@@ -1,6 +1,9 @@
 #include "updater/corvane/config.h"
 
+#include <thread>
+
 #include "tests/support/context_rig.h"
+#include "tests/support/faults.h"
 #include "tests/support/matchers.h"
 #include "updater/corvane/dirs.h"
 
@@ -36,6 +39,41 @@ TEST_F(Settings, AreSavedAtOnceAndPrivately) {
   EXPECT_EQ(next.GetInstallID(), "abc");
   EXPECT_TRUE(next.GetUpdateAuto().set);
   EXPECT_EQ(next.GetLastAppliedVersion(), "1.2.3");
+}
+
+TEST_F(Settings, ASaveChangesOnlyItsOwnValue) {
+  const Host real_time{settings, log};
+  Config first(real_time, "Corvane", "", false);
+  Config second(real_time, "Corvane", "", false);
+  for (int round = 0; round < 50; ++round) {
+    const std::string value = std::to_string(round);
+    {
+      const std::jthread meanwhile([&] { EXPECT_OK(first.SetInstallID(value)); });
+      EXPECT_OK(second.SetLastAppliedVersion(value));
+    }
+    ASSERT_OK(config.load());
+    ASSERT_EQ(config.GetInstallID(), value);
+    ASSERT_EQ(config.GetLastAppliedVersion(), value);
+  }
+}
+
+TEST_F(Settings, AnUnsavedValueHoldsUntilAnotherRunChangesIt) {
+  Config other(host, "Corvane", "", false);
+  ASSERT_OK(other.SetInstallID("old"));
+  {
+    const test::ScopedFaults faults({.failing_write = "updater.json-*"});
+    EXPECT_FALSE(config.SetInstallID("unsaved"));
+    EXPECT_FALSE(config.SetUpdateAuto(true));
+  }
+  ASSERT_OK(other.SetUpdateAuto(false));
+  ASSERT_OK(config.load());
+  EXPECT_EQ(config.GetInstallID(), "unsaved");
+  EXPECT_FALSE(config.GetUpdateAuto().enabled);
+
+  test::WriteFile(file_, "broken");
+  ASSERT_OK(config.SetLastAppliedVersion("1.2.3"));
+  ASSERT_OK(other.load());
+  EXPECT_EQ(other.GetInstallID(), "unsaved");
 }
 
 TEST_F(Settings, NothingIsTakenFromABrokenFile) {

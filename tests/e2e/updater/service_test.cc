@@ -58,6 +58,15 @@ TEST_F(Service, KeepsRunningWhileTheUserIsBusy) {
   EXPECT_EQ(product_.Version(), "1.1.0");
 }
 
+TEST_F(Service, EachCheckStartsFromWhatAnotherRunSaved) {
+  server_.api().Serve(kUpdatePath, {.body = "{}"});
+  const Subprocess service = Start({}, {"CORVANE_UPDATER_DELAY=50ms"});
+  ASSERT_TRUE(Logs(service, "Checking for update (ticker)")) << service.err();
+
+  WriteFile(product_.settings_dir() / "updater.json", R"({"installId": "i2", "auto": true})");
+  EXPECT_TRUE(Logs(service, "&auto_update=1&ignore_snooze=0&install_id=i2&"));
+}
+
 TEST_F(Service, ASecondOneIsRefused) {
   const Subprocess first = Start({});
   ASSERT_TRUE(Logs(first, "Starting (ticker 1h0m0s)")) << first.err();

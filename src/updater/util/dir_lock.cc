@@ -1,0 +1,25 @@
+#include "updater/util/dir_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace util {
+
+base::UniqueFd LockDir(const std::filesystem::path& dir, base::Duration patience,
+                       base::Clock& clock) {
+  constexpr std::chrono::milliseconds kRetryDelay{10};
+
+  base::UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return {};
+  const base::Duration deadline = clock.Monotonic() + patience;
+  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK || clock.Monotonic() >= deadline) return {};
+    clock.Sleep(kRetryDelay);
+  }
+  return fd;
+}
+
+}  // namespace util
