@@ -27,11 +27,8 @@ Result<HeldDir> HeldDir::Hold(const std::filesystem::path& path) {
 }
 
 Result<void> HeldDir::CheckInPlace() const {
-  ASSIGN_OR_RETURN(const struct stat held, dir_.Status());
-  ASSIGN_OR_RETURN(const struct stat named, util::LinkStatus(path()));
-  if (named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
-    return Fail("{} has been replaced", path().native());
-  }
+  ASSIGN_OR_RETURN(const bool in_place, util::IsInPlace(dir_));
+  if (!in_place) return Fail("{} has been replaced", path().native());
   return {};
 }
 

@@ -3,7 +3,9 @@
 #include <chrono>
 
 #include "base/scope_guard.h"
+#include "base/system_error.h"
 #include "updater/corvane/context.h"
+#include "updater/util/dir_lock.h"
 #include "updater/util/file.h"
 #include "updater/util/move.h"
 #include "updater/util/unzip.h"
@@ -15,25 +17,35 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Result<void> check(const fs::path& source, const fs::path& /*destination*/) {
-  return util::IsDirReal(source);
+// How long another run's extraction, swap and privileged install are waited for.
+constexpr base::Duration kLongestApply = 5min;
+
+Result<void> CheckNotReplaced(const Result<base::OpenFile>& installed, const fs::path& bundle) {
+  if (!installed && !base::HasErrno(installed.error(), ENOENT)) return Fail(installed.error());
+  // A bundle that was missing must be missing still.
+  ASSIGN_OR_RETURN(const bool same,
+                   installed ? util::IsInPlace(*installed) : !util::LinkStatus(bundle));
+  if (!same) return Fail("{} has been replaced since this run began", bundle.native());
+  return {};
 }
 
-Result<void> apply(const fs::path& archive, const fs::path& bundle, const fs::path& tmp_dir,
-                   base::Log& log) {
+Result<void> apply(const fs::path& archive, const fs::path& bundle, const util::ContentCheck& check,
+                   const fs::path& tmp_dir, base::Log& log) {
   return util::UnzipOver(archive, bundle.filename(), bundle, check, tmp_dir, log);
 }
 
 Result<void> InstallPrivileged(const fs::path& corvane, const fs::path& archive,
-                               const fs::path& bundle, base::Log& log) {
+                               const fs::path& bundle, const util::ContentCheck& check,
+                               base::Log& log) {
   log.Infof(
       "The error was a problem renaming (moving) the app, let's trying installing the app via "
       "corvane install --components=app which has more privileges");
   const base::ScopeGuard remove_dir([&] { util::RemoveFileAtPath(util::ExtractionDir(archive)); });
   ASSIGN_OR_RETURN(const fs::path dir, util::UnzipPath(archive, log));
+  const fs::path content = dir / bundle.filename();
+  RETURN_IF_ERROR(check(content, bundle));
 
-  const std::string source_flag =
-      fmt::format("--source-path={}", (dir / bundle.filename()).native());
+  const std::string source_flag = fmt::format("--source-path={}", content.native());
   const command::RunResult run =
       command::Exec(corvane, {"install", "--components=app", source_flag}, 60s, log);
   if (!run.outcome) {
@@ -71,10 +83,16 @@ Result<void> Context::Apply(const updater::Update& update, const updater::Update
   const fs::path archive = update.Asset->LocalPath;
   const fs::path bundle = options.DestinationPath;
 
-  if (Result<void> applied = apply(archive, bundle, tmp_dir, log_); !applied) {
+  // The check comes last before the swap, and the lock keeps other runs from swapping in between.
+  const base::UniqueFd lock = util::LockDir(bundle, kLongestApply, host_.clock);
+  const auto check = [&](const fs::path& source, const fs::path& destination) -> Result<void> {
+    RETURN_IF_ERROR(util::IsDirReal(source));
+    return CheckNotReplaced(installed_, destination);
+  };
+  if (Result<void> applied = apply(archive, bundle, check, tmp_dir, log_); !applied) {
     const auto* rename = applied.error().As<util::RenameError>();
     if (rename == nullptr || rename->from != host_.settings.privileged_bundle) return applied;
-    RETURN_IF_ERROR(InstallPrivileged(config_.corvanePath(), archive, bundle, log_));
+    RETURN_IF_ERROR(InstallPrivileged(config_.corvanePath(), archive, bundle, check, log_));
   }
   UpdateSpotlight(bundle, host_);
   RemoveQuarantine(bundle, host_);

@@ -1,6 +1,7 @@
 #include "tests/support/context_rig.h"
 #include "tests/support/faults.h"
 #include "tests/support/matchers.h"
+#include "updater/util/dir_lock.h"
 
 namespace corvane {
 namespace {
@@ -18,12 +19,19 @@ class Apply : public testing::Test, protected test::ContextRig {
     test::WriteFile(archive_, test::MakeZip(product.Contents("1.1.0")));
     const test::ScopedFaults injected(std::move(faults));
     const updater::Update update{.Asset = updater::Asset{.LocalPath = archive_}};
-    const Result<void> applied =
-        context.Apply(update, {.DestinationPath = product.bundle()}, product.tmp());
+    const Result<void> applied = context.Apply(update, options_, product.tmp());
     EXPECT_FALSE(std::filesystem::exists(archive_ + ".unzipped"));
     return applied;
   }
 
+  // What the stand-ins were asked since the run began.
+  std::vector<std::string> Calls() const {
+    const std::vector<std::string> calls = product.Calls();
+    return {calls.begin() + probes_, calls.end()};
+  }
+
+  updater::UpdateOptions options_ = context.UpdateOptions();
+  ptrdiff_t probes_ = std::ssize(product.Calls());
   std::string archive_ = product.tmp() / "a.zip";
 };
 
@@ -40,7 +48,7 @@ TEST_F(Apply, AsksForMoreRightsOnlyWhenTheSystemWideBundleCannotBeMoved) {
   settings.privileged_bundle = product.bundle();
   EXPECT_THAT(Run({.renames = ".e", .no_exchange = true}),
               FailsWith(StartsWith("rename " + archive_)));
-  EXPECT_THAT(product.Calls(), IsEmpty());
+  EXPECT_THAT(Calls(), IsEmpty());
 
   product.Break({"corvane install"});
   EXPECT_THAT(Run({.renames = "a"}), FailsWith("exit status 1"));
@@ -52,14 +60,19 @@ TEST_F(Apply, AsksForMoreRightsOnlyWhenTheSystemWideBundleCannotBeMoved) {
   const std::string install =
       fmt::format("corvane install --components=app --source-path={}.unzipped/{}", archive_,
                   product.bundle().filename().native());
-  EXPECT_THAT(product.Calls(),
-              ElementsAre(install, install, StartsWith("mdimport"), StartsWith("xattr")));
+  EXPECT_THAT(Calls(), ElementsAre(install, install, StartsWith("mdimport"), StartsWith("xattr")));
+}
+
+TEST_F(Apply, AnotherRunsLockIsWaitedForButNotForEver) {
+  const base::UniqueFd lock = util::LockDir(product.bundle(), 0s, clock);
+  EXPECT_OK(Run());
+  EXPECT_EQ(clock.Monotonic(), 5min);
 }
 
 TEST_F(Apply, ARestartGoesOnThroughEveryFailure) {
   product.Break({"corvane", "open"});
   EXPECT_OK(context.AfterApply({}));
-  EXPECT_EQ(product.Calls().size(), 3 + 10);
+  EXPECT_EQ(Calls().size(), 3 + 10);
   EXPECT_EQ(clock.Monotonic(), 10 * 1s + 3 * 10s);
   EXPECT_THAT(log.lines(),
               Contains(StartsWith("E Open error (trying again in 1s): Open error: exit status 1; "))
@@ -75,7 +88,7 @@ TEST_F(Apply, ARestartGoesOnThroughEveryFailure) {
 TEST_F(Apply, OutsideABundleNothingIsKilledOrOpened) {
   host.executable = "/usr/local/bin/updater";
   EXPECT_OK(context.AfterApply({}));
-  EXPECT_EQ(product.Calls().size(), 3);
+  EXPECT_EQ(Calls().size(), 3);
   EXPECT_THAT(log.lines(), Contains("W Error trying to stop: No app path"));
 }
 

@@ -21,6 +21,12 @@ Result<bool> checkInUse(const Config& config, base::Log& log) {
 
 }  // namespace
 
+updater::UpdateOptions Context::UpdateOptions() {
+  // Before its version is asked for, so that no replacement can slip in between unnoticed.
+  installed_ = base::OpenFile::Open(config_.destinationPath(), O_RDONLY | O_DIRECTORY);
+  return config_.updaterOptions();
+}
+
 std::filesystem::path Context::GetAppStatePath() const {
   // The desktop application's own folder, whatever this program's app name is.
   return Dir("corvane").value_or("") / "app-state.json";

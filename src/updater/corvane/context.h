@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/log.h"
+#include "base/open_file.h"
 #include "updater/corvane/config.h"
 #include "updater/corvane/host.h"
 #include "updater/interfaces.h"
@@ -21,7 +22,8 @@ class Context final : public updater::Context, public updater::UpdateUI {
   base::Log& GetLog() const { return log_; }
 
   // context.cc
-  updater::UpdateOptions UpdateOptions() override { return config_.updaterOptions(); }
+  // Begins a run, and notes which bundle is installed.
+  updater::UpdateOptions UpdateOptions() override;
   Result<void> BeforeUpdatePrompt(const updater::Update& /*update*/,
                                   const updater::UpdateOptions& /*options*/) override {
     return {};
@@ -44,6 +46,7 @@ class Context final : public updater::Context, public updater::UpdateUI {
   bool PausedPrompt();
 
   // apply.cc
+  // Replaces only the bundle that the run began with: any other may be newer than `update`.
   Result<void> Apply(const updater::Update& update, const updater::UpdateOptions& options,
                      const std::filesystem::path& tmp_dir) override;
 
@@ -65,6 +68,7 @@ class Context final : public updater::Context, public updater::UpdateUI {
   base::Log& log_;
   const Config& config_;
   bool isCheckCommand_;
+  Result<base::OpenFile> installed_ = Fail("No run has begun");  // The bundle, as the run found it.
 };
 
 }  // namespace corvane

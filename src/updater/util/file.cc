@@ -110,6 +110,13 @@ Result<base::OpenFile> OpenOwnDir(const fs::path& dir) {
   return opened;
 }
 
+Result<bool> IsInPlace(const base::OpenFile& file) {
+  // While it is open, no other file can get its number.
+  ASSIGN_OR_RETURN(const struct stat opened, file.Status());
+  ASSIGN_OR_RETURN(const struct stat named, LinkStatus(file.path()));
+  return named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 Result<std::vector<std::string>> ReadDir(const fs::path& dir) {
   const OpenDir opened(::opendir(dir.c_str()));
   if (!opened) return base::FailErrno("readdir", dir.native());

@@ -28,6 +28,9 @@ namespace util {
 // Opens `dir`, which must be a directory of this user and not a symbolic link to one.
 [[nodiscard]] Result<base::OpenFile> OpenOwnDir(const std::filesystem::path& dir);
 
+// Whether the path that `file` was opened by still names it.
+[[nodiscard]] Result<bool> IsInPlace(const base::OpenFile& file);
+
 // The names in `dir`, sorted.
 [[nodiscard]] Result<std::vector<std::string>> ReadDir(const std::filesystem::path& dir);
 

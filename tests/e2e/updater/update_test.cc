@@ -1,6 +1,8 @@
 #include <csignal>
 
+#include "base/open_file.h"
 #include "tests/e2e/updater/fixture.h"
+#include "tests/support/must.h"
 
 namespace test {
 namespace {
@@ -94,6 +96,27 @@ TEST_F(Update, FilesInUsePauseTheUpdateUntilTheUserForcesIt) {
   product_.Answer("paused-prompt", R"({"button": "Force update"})");
   EXPECT_THAT(Run({"check"}), Ends(0, ""));
   EXPECT_EQ(product_.Version(), "1.1.0");
+}
+
+TEST_F(Update, ARunWhoseBundleWasReplacedMeanwhileAppliesAndStopsNothing) {
+  // The first run's prompt stays open for as long as this pipe does.
+  const std::filesystem::path answer = product_.home() / "standin/update-prompt";
+  std::filesystem::remove(answer);
+  ASSERT_EQ(::mkfifo(answer.c_str(), 0600), 0);
+  Subprocess overtaken = Start({"check"});
+  base::OpenFile prompt = Must(base::OpenFile::Open(answer, O_WRONLY));
+
+  server_.Offer(server_.Pack("1.2.0", product_.Contents("1.2.0")));
+  ASSERT_THAT(Run({"download-latest"}), Ends(0, "true\n"));
+  ASSERT_THAT(Run({"apply-downloaded"}), Ends(0, "true\n"));
+  ASSERT_OK(prompt.Write(base::AsBytes(R"({"action": "apply"})")));
+  ASSERT_OK(prompt.Close());
+
+  EXPECT_EQ(overtaken.Wait(), 1);
+  EXPECT_EQ(product_.Version(), "1.2.0");
+  EXPECT_THAT(product_.Calls(), Contains("corvane ctl app-exit").Times(1));
+  EXPECT_THAT(server_.Reports().back(),
+              HasSubstr("replaced+since+this+run+began&error_type=apply&"));
 }
 
 TEST_F(Update, DoesNotDependOnWhatItsParentLeftIt) {
