@@ -14,6 +14,14 @@ std::string ExecutableName();
 // where the file system cannot do it.
 [[nodiscard]] int Exchange(const char* first, const char* second);
 
+// Sends a file's data on its way to the drive, so that FlushFileSystem has less to wait for.
+// Returns 0 or an errno value.
+[[nodiscard]] int StartFlush(int fd);
+
+// Gets all that has been written to the file system of `fd` onto stable storage. Returns 0 or an
+// errno value. A write that failed before `fd` was opened may go unreported.
+[[nodiscard]] int FlushFileSystem(int fd);
+
 // Makes posix_spawn close every descriptor but the standard three, which `actions` must already
 // have set up. Returns 0 or an errno value.
 [[nodiscard]] int CloseOtherDescriptors(posix_spawn_file_actions_t& actions,

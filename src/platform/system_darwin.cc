@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <mach-o/dyld.h>
 #include <sys/spawn.h>
 #include <sys/stdio.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -19,6 +21,15 @@ std::string ExecutableName() {
 
 int Exchange(const char* first, const char* second) {
   return ::renamex_np(first, second, RENAME_SWAP) == 0 ? 0 : errno;
+}
+
+// Here fsync goes no further than the drive's cache.
+int StartFlush(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+
+int FlushFileSystem(int fd) {
+  if (::fsync_volume_np(fd, SYNC_VOLUME_WAIT) != 0) return errno;
+  // Only this empties that cache, and it does so for all files. A network share has none to empty.
+  return ::fcntl(fd, F_FULLFSYNC) == 0 || errno == ENOTSUP ? 0 : errno;
 }
 
 int CloseOtherDescriptors(posix_spawn_file_actions_t& /*actions*/, posix_spawnattr_t& attributes) {

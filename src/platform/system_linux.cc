@@ -15,6 +15,14 @@ int Exchange(const char* first, const char* second) {
   return errno == EINVAL || errno == ENOSYS ? ENOTSUP : errno;
 }
 
+int StartFlush(int fd) {
+  // Only a hint: syncfs reports what could not be written.
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  return 0;
+}
+
+int FlushFileSystem(int fd) { return ::syncfs(fd) == 0 ? 0 : errno; }
+
 int CloseOtherDescriptors(posix_spawn_file_actions_t& actions, posix_spawnattr_t& /*attributes*/) {
   return ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 }

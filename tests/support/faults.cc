@@ -58,6 +58,7 @@ int __real_rename(const char* from, const char* to);
 int __real_renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags);
 ssize_t __real_write(int fd, const void* data, size_t size);
 int __real_close(int fd);
+int __real_syncfs(int fd);
 
 int __wrap_rename(const char* from, const char* to) {
   const int code = RenameFault(from, to, /*exchange=*/false);
@@ -77,6 +78,14 @@ int __wrap_close(int fd) {
   const bool failing = IsFailing(fd, &Faults::failing_close);
   const int result = __real_close(fd);
   return failing ? FailWith(EIO) : result;
+}
+
+int __wrap_syncfs(int fd) {
+  std::unique_lock lock(mutex);
+  const std::function<bool()> flush = active.flush;
+  lock.unlock();  // It may look at files.
+  if (!flush) return __real_syncfs(fd);
+  return flush() ? 0 : FailWith(EIO);
 }
 
 }  // extern "C"

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace test {
 
 // The faults of the file system, for programs that link test_faults: the linker leads their calls
-// of rename, renameat2, write and close through here.
+// of rename, renameat2, write, close and syncfs through here.
 struct Faults {
   // One letter for each rename or exchange of a path that holds ".app", in order: '.' works, 'e'
   // fails with EIO, 'a' fails with EACCES, and 'k' kills the process instead. Later ones work.
@@ -15,6 +16,8 @@ struct Faults {
   // The names of files that cannot be written, or closed, as patterns of the shell.
   std::string failing_write;
   std::string failing_close;
+  // Called in the place of each flush of a file system, which fails with EIO if it returns false.
+  std::function<bool()> flush;
 };
 
 // Injects faults for its own lifetime.

@@ -15,9 +15,7 @@ fs::path StandInDir() { return STANDIN_DIR; }
 
 Installation::Installation()
     : bundle_(root_ / "Applications" / (root_.path().filename().native() + ".app")) {
-  for (const ZipItem& item : Contents("1.0.0")) {
-    WriteFile(bundle_.parent_path() / item.name, item.data, item.mode & 0777);
-  }
+  Install("1.0.0");
   fs::create_directory(tmp());
   Answer("update-prompt", R"({"action": "apply"})");
   Answer("in-use", "{}");
@@ -44,6 +42,12 @@ std::vector<ZipItem> Installation::Contents(const std::string& version) const {
       {contents / "SharedSupport/bin/cvfs", idler, kProgram},
       {contents / "Resources/notes", "Notes on " + version},
   };
+}
+
+void Installation::Install(const std::string& version) const {
+  for (const ZipItem& item : Contents(version)) {
+    WriteFile(bundle_.parent_path() / item.name, item.data, item.mode & 0777);
+  }
 }
 
 std::string Installation::Version() const {

@@ -33,6 +33,7 @@ class Installation {
 
   // The bundle of any version, without the updater.
   std::vector<ZipItem> Contents(const std::string& version) const;
+  void Install(const std::string& version) const;
   // The version that is installed, after making sure that all of it is there.
   std::string Version() const;
 

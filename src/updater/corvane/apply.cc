@@ -50,8 +50,11 @@ Result<void> InstallPrivileged(const fs::path& corvane, const fs::path& archive,
       command::Exec(corvane, {"install", "--components=app", source_flag}, 60s, log);
   if (!run.outcome) {
     log.Errorf("Error trying to install the app (privileged): {}", run.outcome.error());
+    return run.outcome;
   }
-  return run.outcome;
+  // That program promises only that the bundle is in place.
+  ASSIGN_OR_RETURN(const base::OpenFile installed, base::OpenFile::Open(bundle));
+  return util::FlushFileSystem(installed);
 }
 
 void UpdateSpotlight(const fs::path& bundle, const Host& host) {

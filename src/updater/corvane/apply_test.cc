@@ -6,6 +6,7 @@
 namespace corvane {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::FailsWith;
 using testing::Contains;
@@ -20,8 +21,16 @@ class Apply : public testing::Test, protected test::ContextRig {
     const test::ScopedFaults injected(std::move(faults));
     const updater::Update update{.Asset = updater::Asset{.LocalPath = archive_}};
     const Result<void> applied = context.Apply(update, options_, product.tmp());
-    EXPECT_FALSE(std::filesystem::exists(archive_ + ".unzipped"));
+    EXPECT_FALSE(fs::exists(archive_ + ".unzipped"));
     return applied;
+  }
+
+  // Puts 1.0.0 back, and begins another run.
+  void Reinstall() {
+    fs::remove_all(product.tmp() / product.bundle().filename());
+    fs::remove_all(product.home() / "standin/replaced");
+    product.Install("1.0.0");
+    options_ = context.UpdateOptions();
   }
 
   // What the stand-ins were asked since the run began.
@@ -61,6 +70,45 @@ TEST_F(Apply, AsksForMoreRightsOnlyWhenTheSystemWideBundleCannotBeMoved) {
       fmt::format("corvane install --components=app --source-path={}.unzipped/{}", archive_,
                   product.bundle().filename().native());
   EXPECT_THAT(Calls(), ElementsAre(install, install, StartsWith("mdimport"), StartsWith("xattr")));
+}
+
+TEST_F(Apply, FlushesBeforeEachStepThatCannotBeTakenBack) {
+  settings.privileged_bundle = product.bundle();
+  const fs::path extracted =
+      fs::path(archive_ + ".unzipped") / product.bundle().filename() / "Contents";
+  // At each flush: the version that is installed, and the one in the extraction directory.
+  using Seen = std::vector<std::string>;
+  const std::string before = "1.0.0 1.1.0";
+  const std::string swapped = "1.1.0 1.0.0";
+  const std::string copied = "1.1.0 1.1.0";
+  const struct {
+    std::string renames;
+    size_t failing;  // Which flush, counted from 1.
+    Seen seen;
+    std::string installed;
+  } cases[] = {
+      {"", 0, {before, swapped}, "1.1.0"},         {"", 1, {before}, "1.0.0"},
+      {"", 2, {before, swapped, before}, "1.0.0"}, {"a", 0, {before, before, copied}, "1.1.0"},
+      {"a", 2, {before, before}, "1.0.0"},         {"a", 3, {before, before, copied}, "1.1.0"},
+  };
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(fmt::format("renames '{}', flush {} fails", expected.renames, expected.failing));
+    Reinstall();
+    Seen seen;
+    const auto flush = [&] {
+      EXPECT_TRUE(fs::exists(extracted / "Resources/notes")) << "the last entry";
+      seen.push_back(product.Version() + ' ' + test::ReadFile(extracted / "version"));
+      return seen.size() != expected.failing;
+    };
+    const Result<void> applied = Run({.renames = expected.renames, .flush = flush});
+    if (expected.failing == 0) {
+      EXPECT_OK(applied);
+    } else {
+      EXPECT_THAT(applied, FailsWith(StartsWith("sync ")));
+    }
+    EXPECT_EQ(seen, expected.seen);
+    EXPECT_EQ(product.Version(), expected.installed);
+  }
 }
 
 TEST_F(Apply, AnotherRunsLockIsWaitedForButNotForEver) {

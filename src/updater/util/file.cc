@@ -8,12 +8,18 @@
 #include <memory>
 
 #include "base/system_error.h"
+#include "platform/system.h"
 
 namespace util {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+Result<void> FlushOutcome(int code, const base::OpenFile& file) {
+  if (code != 0) return Fail(base::SystemError{"sync", file.path(), code});
+  return {};
+}
 
 struct CloseDir {
   void operator()(DIR* dir) const { ::closedir(dir); }
@@ -158,6 +164,14 @@ Result<void> MakeParentDirs(const fs::path& path, mode_t mode, base::Log& log) {
   const fs::path dir = fs::path(path).remove_filename();
   if (dir.empty()) return Fail("No base directory");
   return MakeDirs(dir, mode, log);
+}
+
+Result<void> StartFlush(const base::OpenFile& file) {
+  return FlushOutcome(platform::system::StartFlush(file.fd()), file);
+}
+
+Result<void> FlushFileSystem(const base::OpenFile& file) {
+  return FlushOutcome(platform::system::FlushFileSystem(file.fd()), file);
 }
 
 Result<void> RemoveAll(const fs::path& path) { return RemoveAt(AT_FDCWD, path, path); }

@@ -49,6 +49,13 @@ namespace util {
 [[nodiscard]] Result<void> MakeParentDirs(const std::filesystem::path& path, mode_t mode,
                                           base::Log& log);
 
+// Sends what was written to `file` on its way to stable storage, ahead of FlushFileSystem.
+[[nodiscard]] Result<void> StartFlush(const base::OpenFile& file);
+
+// Makes all that was written to the file system of `file` survive a power cut. To learn of every
+// failure, open `file` before writing.
+[[nodiscard]] Result<void> FlushFileSystem(const base::OpenFile& file);
+
 // Removes `path` with everything below it, and follows no symbolic link there. It need not exist.
 // What cannot be removed does not spare the rest; the first such failure is returned.
 [[nodiscard]] Result<void> RemoveAll(const std::filesystem::path& path);

@@ -15,6 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Moves `old` to a new name beside `installed`. There, and not in a temporary directory, no
+// clean-up can take what may be the only copy.
+Result<fs::path> Park(const fs::path& old, const fs::path& installed) {
+  ASSIGN_OR_RETURN(fs::path parked, RandomID(installed.native() + "-"));
+  RETURN_IF_ERROR(Rename(old, parked));
+  return parked;
+}
+
 // Puts `incoming` in the place of `installed`, and returns where the old content is now.
 Result<fs::path> Replace(const fs::path& incoming, const fs::path& installed) {
   const int code = platform::system::Exchange(incoming.c_str(), installed.c_str());
@@ -22,9 +30,7 @@ Result<fs::path> Replace(const fs::path& incoming, const fs::path& installed) {
   if (code == ENOENT) return Fail(RenameError{incoming, installed, code});
   if (code != ENOTSUP) return Fail(RenameError{installed, incoming, code});
 
-  // Parked here, and not in a temporary directory, no clean-up can take the only copy.
-  ASSIGN_OR_RETURN(fs::path parked, RandomID(installed.native() + "-"));
-  RETURN_IF_ERROR(Rename(installed, parked));
+  ASSIGN_OR_RETURN(fs::path parked, Park(installed, installed));
   const Result<void> moved = Rename(incoming, installed);
   if (moved) return parked;
   if (const Result<void> restored = Rename(parked, installed); !restored) {
@@ -33,19 +39,34 @@ Result<fs::path> Replace(const fs::path& incoming, const fs::path& installed) {
   return Fail(moved.error());
 }
 
+// Puts the replaced content of `destination` back from `old`, and drops the new.
+Result<void> Undo(const fs::path& old, const fs::path& destination, const Commit& commit) {
+  ASSIGN_OR_RETURN(const fs::path withdrawn, Replace(old, destination));
+  (void)commit();  // The caller has a failure to tell already.
+  RemoveFileAtPath(withdrawn);
+  return {};
+}
+
+Result<void> CommitOrUndo(const fs::path& old, const fs::path& destination, const Commit& commit) {
+  Result<void> committed = commit();
+  if (committed) return {};
+
+  const Result<void> undone = Undo(old, destination, commit);
+  if (undone) return committed;
+  (void)Park(old, destination);
+  return Fail("{}; putting the old copy back: {}", committed.error(), undone.error());
+}
+
 // Moves the replaced content of `destination` from `old` to `aside`, or else undoes the
 // replacement.
 Result<void> SetAside(const fs::path& old, const fs::path& destination, const fs::path& aside,
-                      base::Log& log) {
+                      const Commit& commit, base::Log& log) {
   const Result<void> moved = Rename(old, aside);
   if (moved) return {};
 
-  const Result<fs::path> withdrawn = Replace(old, destination);
-  if (withdrawn) {
-    RemoveFileAtPath(*withdrawn);
-    return Fail(RenameError{destination, aside, moved.error().As<RenameError>()->code});
-  }
-  if (!FileExists(destination).value_or(false)) return Fail(withdrawn.error());
+  Result<void> undone = Undo(old, destination, commit);
+  if (undone) return Fail(RenameError{destination, aside, moved.error().As<RenameError>()->code});
+  if (!FileExists(destination).value_or(false)) return undone;
   // The new content is in place and stays, so the move has happened.
   log.Warningf("Error setting the old destination aside: {}", moved.error());
   return {};
@@ -64,7 +85,7 @@ Result<void> Rename(const fs::path& from, const fs::path& to) {
 }
 
 Result<void> MoveFile(const fs::path& source, const fs::path& destination, const fs::path& tmp_dir,
-                      base::Log& log) {
+                      base::Log& log, const Commit& commit) {
   const bool occupied = FileExists(destination).value_or(false);
   const fs::path aside = tmp_dir / destination.filename();
   if (!occupied) {
@@ -77,9 +98,13 @@ Result<void> MoveFile(const fs::path& source, const fs::path& destination, const
   }
 
   log.Infof("Moving {} to {}", source.native(), destination.native());
-  if (!occupied) return Rename(source, destination);
+  if (!occupied) {
+    RETURN_IF_ERROR(Rename(source, destination));
+    return commit();
+  }
   ASSIGN_OR_RETURN(const fs::path old, Replace(source, destination));
-  return tmp_dir.empty() ? RemoveAll(old) : SetAside(old, destination, aside, log);
+  RETURN_IF_ERROR(CommitOrUndo(old, destination, commit));
+  return tmp_dir.empty() ? RemoveAll(old) : SetAside(old, destination, aside, commit, log);
 }
 
 }  // namespace util

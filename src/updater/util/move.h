@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "base/error.h"
@@ -21,6 +22,10 @@ struct RenameError {
 [[nodiscard]] Result<void> Rename(const std::filesystem::path& from,
                                   const std::filesystem::path& to);
 
+// Makes the renames so far last.
+using Commit = std::function<Result<void>()>;
+inline Result<void> NothingToCommit() { return {}; }
+
 // Moves `source` to `destination`, on one file system. What was there moves into `tmp_dir` under
 // its own name, or is removed if `tmp_dir` is empty. If it cannot be moved, the failure is a
 // RenameError whose `from` is `destination`.
@@ -29,8 +34,12 @@ struct RenameError {
 // missing or mixed, even if the process is killed, on a file system that can exchange two paths. On
 // others there is a moment when the old content lies beside `destination`; it stays there if the
 // process dies then, or if it cannot be put back.
+//
+// The old content is given up only after `commit` has succeeded. If that fails, the old content is
+// put back, or failing that left beside `destination`.
 [[nodiscard]] Result<void> MoveFile(const std::filesystem::path& source,
                                     const std::filesystem::path& destination,
-                                    const std::filesystem::path& tmp_dir, base::Log& log);
+                                    const std::filesystem::path& tmp_dir, base::Log& log,
+                                    const Commit& commit = NothingToCommit);
 
 }  // namespace util

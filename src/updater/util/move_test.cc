@@ -18,9 +18,9 @@ struct Scene {
     test::WriteFile(destination / "version", "old");
   }
 
-  Result<void> Move(test::Faults faults = {}) {
+  Result<void> Move(test::Faults faults = {}, const Commit& commit = NothingToCommit) {
     const test::ScopedFaults injected(std::move(faults));
-    return MoveFile(source, destination, dir / "tmp", log);
+    return MoveFile(source, destination, dir / "tmp", log, commit);
   }
   std::string Installed() const { return test::ReadFile(destination / "version"); }
 
@@ -89,6 +89,20 @@ TEST(MoveFile, KeepsTheOldOneOutOfTheTemporaryDirectoryWhenItCannotBePutBack) {
   ASSERT_EQ(left.size(), 1);
   EXPECT_EQ(test::ReadFile(scene.dir / "Applications" / left[0] / "version"), "old");
   EXPECT_THAT(moved, test::FailsWith(testing::HasSubstr(left[0])));
+}
+
+TEST(MoveFile, NeverGivesUpTheOldOneForAMoveThatWasNotCommitted) {
+  for (const bool no_exchange : {false, true}) {
+    Scene scene;
+    // The move cannot be undone either.
+    const Result<void> moved =
+        scene.Move({.renames = no_exchange ? "..e" : ".e", .no_exchange = no_exchange},
+                   []() -> Result<void> { return Fail("broken"); });
+    EXPECT_THAT(moved, test::FailsWith(testing::StartsWith("broken; ")));
+    const std::vector<std::string> left = test::ListDir(scene.dir / "Applications");
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(test::ReadFile(scene.dir / "Applications" / left[1] / "version"), "old");
+  }
 }
 
 }  // namespace

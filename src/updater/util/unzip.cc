@@ -62,6 +62,7 @@ Result<void> ExtractRegular(platform::ZipEntry& entry, const fs::path& target) {
       base::OpenFile file,
       base::OpenFile::Open(target, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, entry.permissions()));
   RETURN_IF_ERROR(base::Copy(entry, file));
+  RETURN_IF_ERROR(StartFlush(file));
   return file.Close();
 }
 
@@ -101,11 +102,12 @@ Result<void> Unzip(const fs::path& source, const fs::path& destination, base::Lo
   });
 
   RETURN_IF_ERROR(CreateDirs(destination, kParentMode));
+  ASSIGN_OR_RETURN(const base::OpenFile root, base::OpenFile::Open(destination));
   for (uint64_t index = 0; index < archive.size(); ++index) {
     ASSIGN_OR_RETURN(platform::ZipEntry entry, archive.OpenEntry(index));
     RETURN_IF_ERROR(ExtractEntry(std::move(entry), destination, log));
   }
-  return {};
+  return FlushFileSystem(root);
 }
 
 fs::path ExtractionDir(const fs::path& source) {
@@ -123,8 +125,9 @@ Result<void> UnzipOver(const fs::path& source, const fs::path& path, const fs::p
   const base::ScopeGuard remove_dir([&] { RemoveFileAtPath(ExtractionDir(source)); });
   ASSIGN_OR_RETURN(const fs::path dir, UnzipPath(source, log));
   const fs::path content = dir / path;
+  ASSIGN_OR_RETURN(const base::OpenFile root, base::OpenFile::Open(dir));
   RETURN_IF_ERROR(check(content, destination));
-  return MoveFile(content, destination, tmp_dir, log);
+  return MoveFile(content, destination, tmp_dir, log, [&] { return FlushFileSystem(root); });
 }
 
 }  // namespace util

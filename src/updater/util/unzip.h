@@ -10,7 +10,7 @@ namespace util {
 
 // Extracts the archive `source` into `destination`, and never writes outside it: an entry whose
 // name climbs out, or leads through a symbolic link, is a failure. Links are created as stored.
-// What was extracted before a failure stays.
+// After a success all is on stable storage. What was extracted before a failure stays.
 [[nodiscard]] Result<void> Unzip(const std::filesystem::path& source,
                                  const std::filesystem::path& destination, base::Log& log);
 
@@ -25,7 +25,8 @@ using ContentCheck = std::function<Result<void>(const std::filesystem::path& con
                                                 const std::filesystem::path& destination)>;
 
 // Puts what the archive `source` holds at `path` in the place of `destination`, with MoveFile, once
-// all is extracted and `check` has accepted it. Leaves no ExtractionDir behind.
+// all is extracted and `check` has accepted it. The move too is on stable storage before the old
+// content is given up. Leaves no ExtractionDir behind.
 [[nodiscard]] Result<void> UnzipOver(const std::filesystem::path& source,
                                      const std::filesystem::path& path,
                                      const std::filesystem::path& destination,

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "base/open_file.h"
+#include "platform/system.h"
+#include "tests/support/darwin/system_calls.h"
+#include "tests/support/must.h"
+#include "tests/support/temp_dir.h"
+
+namespace platform::system {
+namespace {
+
+TEST(DarwinSystem, AFlushReachesTheMediumOrFails) {
+  const test::TempDir dir;
+  const base::OpenFile opened = test::Must(base::OpenFile::Open(dir.path()));
+  for (const auto& [failure, result] : {std::pair{0, 0}, {EIO, EIO}, {ENOTSUP, 0}}) {
+    test::drive = {.failure = failure};
+    EXPECT_EQ(FlushFileSystem(opened.fd()), result);
+    EXPECT_EQ(test::drive.on_medium, failure == 0);
+  }
+  EXPECT_EQ(StartFlush(opened.fd()), 0);
+  EXPECT_EQ(StartFlush(-1), EBADF);
+}
+
+}  // namespace
+}  // namespace platform::system
