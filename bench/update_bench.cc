@@ -53,7 +53,7 @@ Cost Tools(const test::Installation& product, const std::string& url) {
   const test::TempDir dir;
   return Measure(
       {"sh", "-ec",
-       R"(cd "$1"; curl -fsS -o a.zip "$2"; sha256sum a.zip; sha512sum a.zip; unzip -q a.zip)",
+       R"(cd "$1"; curl -fsS -o a.zip "$2"; sha256sum a.zip; sha512sum a.zip; unzip -q a.zip; sync -f .)",
        "sh", dir.path(), url},
       product);
 }
@@ -76,8 +76,8 @@ void Run() {
     theirs = std::min(theirs, Tools(product, server.downloads().Url("/Corvane.zip")).seconds);
   }
   const auto size = [&](const char* name) { return fs::file_size(dir / name) >> 20; };
-  Report("updater check / curl + sha256sum + sha512sum + unzip", ours / theirs,
-         fmt::format("at most 0.75; {:.2f} s for {} MiB", ours, size("release.zip")));
+  Report("updater check / curl, sha256sum, sha512sum, unzip, sync -f", ours / theirs,
+         fmt::format("at most 0.50; {:.2f} s for {} MiB", ours, size("release.zip")));
   Report("updater check, peak memory in MiB", peak,
          fmt::format("at most 32; {} files", sample.files()));
 

@@ -5,6 +5,7 @@
 
 #include "base/scope_guard.h"
 #include "base/text.h"
+#include "platform/inflate.h"
 
 namespace platform {
 namespace {
@@ -34,18 +35,47 @@ ZipEntry::Type TypeOfMode(mode_t mode) {
   return S_ISLNK(mode) ? ZipEntry::Type::kSymlink : ZipEntry::Type::kRegular;
 }
 
+class FileReader final : public base::Reader {
+ public:
+  explicit FileReader(zip_file* file) : file_(file) {}
+
+  Result<size_t> Read(std::span<uint8_t> buffer) override {
+    const zip_int64_t count = zip_fread(file_, buffer.data(), buffer.size());
+    if (count < 0) return Fail("{}", zip_file_strerror(file_));
+    return static_cast<size_t>(count);
+  }
+
+ private:
+  zip_file* file_;
+};
+
 }  // namespace
 
-ZipEntry::ZipEntry(Handle handle, std::string name, mode_t mode)
+ZipEntry::ZipEntry(Handle handle, bool deflated, std::string name, mode_t mode, Sum recorded)
     : handle_(std::move(handle)),
+      data_(std::make_unique<FileReader>(handle_.get())),
       name_(std::move(name)),
       type_(TypeOfMode(mode)),
-      permissions_(mode & 0777) {}
+      permissions_(mode & 0777),
+      recorded_(recorded) {
+  if (deflated) data_ = Inflate(std::move(data_));
+}
 
 Result<size_t> ZipEntry::Read(std::span<uint8_t> buffer) {
-  const zip_int64_t count = zip_fread(handle_.get(), buffer.data(), buffer.size());
-  if (count < 0) return Fail("zip: {}: {}", base::Quote(name_), zip_file_strerror(handle_.get()));
-  return static_cast<size_t>(count);
+  Result<size_t> count = ReadChecked(buffer);
+  if (!count) return Fail("zip: {}: {}", base::Quote(name_), count.error());
+  return count;
+}
+
+Result<size_t> ZipEntry::ReadChecked(std::span<uint8_t> buffer) {
+  ASSIGN_OR_RETURN(const size_t count, data_->Read(buffer));
+  read_ = {.size = read_.size + count, .crc = Crc32(read_.crc, buffer.first(count))};
+  if (read_.size > recorded_.size) return Fail("longer than its recorded size");
+  if (count > 0 || buffer.empty()) return count;
+
+  if (read_.size < recorded_.size) return Fail("shorter than its recorded size");
+  if (read_.crc != recorded_.crc) return Fail("CRC error");
+  return 0;
 }
 
 Result<void> ZipEntry::Close() && {
@@ -66,16 +96,21 @@ uint64_t ZipArchive::size() const {
 }
 
 Result<ZipEntry> ZipArchive::OpenEntry(uint64_t index) {
-  const char* const name = zip_get_name(handle_.get(), index, ZIP_FL_ENC_RAW);
+  zip_stat_t status;
   uint8_t system = 0;
   uint32_t attributes = 0;
-  if (name == nullptr ||
+  if (zip_stat_index(handle_.get(), index, ZIP_FL_ENC_RAW, &status) != 0 ||
       zip_file_get_external_attributes(handle_.get(), index, 0, &system, &attributes) != 0) {
     return Fail("zip: entry {}: {}", index, zip_strerror(handle_.get()));
   }
-  ZipEntry::Handle entry(zip_fopen_index(handle_.get(), index, 0), zip_fclose);
+  const char* const name = status.name;
+  // Inflate is twice as fast as libzip. Some writers store no stream at all for an empty entry.
+  const bool deflated = status.comp_method == ZIP_CM_DEFLATE && status.comp_size > 0;
+  ZipEntry::Handle entry(zip_fopen_index(handle_.get(), index, deflated ? ZIP_FL_COMPRESSED : 0),
+                         zip_fclose);
   if (!entry) return Fail("zip: {}: {}", base::Quote(name), zip_strerror(handle_.get()));
-  return ZipEntry(std::move(entry), name, EntryMode(name, system, attributes));
+  return ZipEntry(std::move(entry), deflated, name, EntryMode(name, system, attributes),
+                  {.size = status.size, .crc = status.crc});
 }
 
 Result<void> ZipArchive::Close() && {

@@ -16,8 +16,8 @@ struct zip_file;
 
 namespace platform {
 
-// One entry of a ZipArchive, which must outlive it. Reading yields its data; a wrong CRC-32 is a
-// read failure at the end.
+// One entry of a ZipArchive, which must outlive it. Reading yields its data; a wrong CRC-32 or size
+// is a read failure, at the latest at the end.
 class ZipEntry final : public base::Reader {
  public:
   enum class Type { kRegular, kDirectory, kSymlink };
@@ -35,12 +35,21 @@ class ZipEntry final : public base::Reader {
   friend class ZipArchive;
   using Handle = std::unique_ptr<zip_file, int (*)(zip_file*)>;
 
-  ZipEntry(Handle handle, std::string name, mode_t mode);
+  struct Sum {
+    uint64_t size = 0;
+    uint32_t crc = 0;
+  };
+
+  ZipEntry(Handle handle, bool deflated, std::string name, mode_t mode, Sum recorded);
+  Result<size_t> ReadChecked(std::span<uint8_t> buffer);
 
   Handle handle_;
+  std::unique_ptr<base::Reader> data_;  // Reads from `handle_`.
   std::string name_;
   Type type_;
   mode_t permissions_;
+  Sum recorded_;
+  Sum read_;
 };
 
 // A zip file, open for reading.

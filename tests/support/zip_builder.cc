@@ -34,12 +34,14 @@ std::string MakeZip(const std::vector<ZipItem>& items) {
   std::string entries;
   std::string directory;
   for (const ZipItem& item : items) {
-    const std::string stored = item.deflate ? Deflate(item.data) : item.data;
+    std::string stored = item.deflate ? Deflate(item.data) : item.data;
+    if (item.edit_stream) item.edit_stream(stored);
     const uLong crc = crc32_z(0, base::AsBytes(item.data).data(), item.data.size());
     // Version needed, flags, method, time, date, CRC-32, both sizes, lengths of name and extra.
     const std::string common = U16(20) + U16(0) + U16(item.deflate ? 8 : 0) + U16(0) + U16(0x21) +
                                U32(item.damaged ? ~crc : crc) + U32(stored.size()) +
-                               U32(item.data.size()) + U16(item.name.size()) + U16(0);
+                               U32(item.data.size() + item.size_error) + U16(item.name.size()) +
+                               U16(0);
     const uint64_t made_on_unix = item.mode != 0 ? 3 << 8 : 0;
     directory += "PK\1\2" + U16(made_on_unix | 20) + common + U16(0) + U16(0) + U16(0) +
                  U32(uint64_t{item.mode} << 16) + U32(entries.size()) + item.name;

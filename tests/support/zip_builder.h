@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,9 @@ struct ZipItem {
   std::string data;
   mode_t mode = S_IFREG | 0644;  // 0 records no Unix mode.
   bool deflate = true;
-  bool damaged = false;  // Has a wrong CRC-32.
+  bool damaged = false;                           // Has a wrong CRC-32.
+  int size_error = 0;                             // Added to the size that is recorded for `data`.
+  std::function<void(std::string&)> edit_stream;  // Changes the bytes that are stored.
 };
 
 // The bytes of a zip archive. They are laid out by hand, because libraries refuse to write what an

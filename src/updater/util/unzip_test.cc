@@ -18,6 +18,13 @@ using testing::HasSubstr;
 
 ZipItem Link(std::string name, std::string target) { return {name, target, S_IFLNK | 0777}; }
 
+// Deflates to several buffers' worth.
+std::string Numbers() {
+  std::string text;
+  for (uint32_t i = 0; i < 100'000; ++i) text += std::to_string(i * 2'654'435'761U);
+  return text;
+}
+
 class Extraction : public testing::Test {
  protected:
   Extraction() : umask_(::umask(022)) {}
@@ -37,13 +44,14 @@ class Extraction : public testing::Test {
 };
 
 TEST_F(Extraction, KeepsContentModesAndLinks) {
-  const std::string large(1'000'000, 'x');
+  const std::string large = Numbers() + std::string(1'000'000, 'x');
   ASSERT_OK(Extract({{"early/run", large, S_IFREG | S_ISUID | 0755},
                      {"early/", "", S_IFDIR | 0700},
                      {"own/", "", S_IFDIR | 0750},
                      {"twice", "the first", S_IFREG | 0600},
                      {.name = "own/../twice", .data = "second", .deflate = false},
                      {"/rooted", ""},
+                     {.name = "streamless", .edit_stream = [](std::string& s) { s.clear(); }},
                      {"dos/", "", 0},
                      {"dos/file", "", 0},
                      Link("link", "Versions/Current")}));
@@ -82,9 +90,25 @@ TEST_F(Extraction, NeverWritesOutside) {
 }
 
 TEST_F(Extraction, DamageAndFailedWritesAreFailures) {
-  for (const bool deflate : {false, true}) {
-    EXPECT_THAT(Extract({{.name = "a", .data = "abc", .deflate = deflate, .damaged = true}}),
-                FailsWith(HasSubstr("CRC")));
+  const std::pair<const char*, ZipItem> cases[] = {
+      {"CRC", {.damaged = true}},
+      {"longer than recorded", {.size_error = -1}},
+      {"shorter than recorded", {.size_error = 1}},
+      {"last byte cut", {.edit_stream = [](std::string& s) { s.pop_back(); }}},
+      {"half cut", {.edit_stream = [](std::string& s) { s.resize(s.size() / 2); }}},
+      {"all cut", {.edit_stream = [](std::string& s) { s.clear(); }}},
+      {"no such block type", {.edit_stream = [](std::string& s) { s[0] = 7; }}},
+      {"corrupt", {.edit_stream = [](std::string& s) { s.replace(1000, 100, 100, '\xff'); }}},
+  };
+  const std::string data = Numbers();
+  for (auto [what, item] : cases) {
+    item.name = "a";
+    item.data = data;
+    for (const bool deflate : {false, true}) {
+      item.deflate = deflate;
+      EXPECT_THAT(Extract({item}), FailsWith(testing::StartsWith(R"(zip: "a": )")))
+          << what << ", deflate=" << deflate;
+    }
   }
   for (const auto& faults :
        {test::Faults{.failing_write = "a"}, test::Faults{.failing_close = "a"}}) {
