@@ -44,7 +44,8 @@ struct DecodeOptions {
   // An unsigned integer becomes an int64_t in an Any, not a uint64_t.
   bool SignedInteger = false;
 
-  // Start afresh instead of decoding into what a map entry, a list element or an Any holds.
+  // Start afresh instead of decoding into what a map entry, a list element or an Any holds. A list
+  // in an Any always starts afresh, and keeps only its type.
   bool MapValueReset = false;
   bool SliceElementReset = false;
   bool InterfaceReset = false;

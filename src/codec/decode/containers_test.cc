@@ -156,6 +156,37 @@ TEST(AnyTarget, HeldValueDecidesTheTypeUnlessReset) {
   EXPECT_EQ(over(Pair{9, 9}, "true"), Any(true));
 }
 
+TEST(AnyTarget, HeldListTakesTheLengthAndTheContentsOfTheInput) {
+  const JsonHandle json;
+  JsonHandle arrays;
+  arrays.PreferArrayOverSlice = true;
+  const MsgpackHandle msgpack;
+  const struct {
+    const Handle& handle;
+    std::string first;
+    std::string second;
+  } cases[] = {
+      {json, "[1,2,3]", "[9]"},
+      {json, "[]", "[5,6]"},
+      {json, R"(["a",{"x":1}])", R"([1,{"y":2}])"},
+      {json, R"({"k":[1]})", R"({"k":[7,8,9]})"},
+      {arrays, "[1]", "[7,8,9]"},
+      {msgpack, "\xa5hello", Unhex("a26162")},
+      {msgpack, Unhex("9101"), Unhex("92c3c2")},
+  };
+  for (const auto& [handle, first, second] : cases) {
+    Any value = Must(Decoded<Any>(first, handle));
+    ASSERT_OK(DecodeInto(&value, second, handle)) << second;
+    EXPECT_EQ(value, Must(Decoded<Any>(second, handle)));
+  }
+
+  Any pairs = Slice<Pair>{{9, 9}};
+  EXPECT_FALSE(DecodeInto(&pairs, "[[1],true]", json));
+  EXPECT_EQ(pairs, Any(Slice<Pair>{{9, 9}}));
+  ASSERT_OK(DecodeInto(&pairs, "[[1],[2]]", json));
+  EXPECT_EQ(pairs, Any(Slice<Pair>{{1, 0}, {2, 0}}));
+}
+
 TEST(AnyTarget, OptionsChooseTheContainerTypes) {
   JsonHandle handle;
   handle.PreferArrayOverSlice = true;

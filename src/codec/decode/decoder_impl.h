@@ -105,6 +105,7 @@ class DecoderImpl {
   std::string_view decStructFieldKey(valueType keyType);
   void structFieldNotFound(std::optional<size_t> index, std::string_view key);
 
+  Any NewList(const Type* type);
   Any kInterfaceNaked(const codecFnInfo& f);
   Any NakedContainer(const Type* type);
   Any NakedArray();

@@ -24,9 +24,22 @@ void DecoderImpl::kInterface(const codecFnInfo& f, Value rv) {
     held = Any::Zero(held.type());
     return;
   }
+  if (held.type()->kind == Kind::kList || held.type() == TypeOf<FixedArray>()) {
+    held = NewList(held.type());
+    return;
+  }
   // An array in an Any may be shared with the copies of that Any.
   const Value in_place = held.type()->kind == Kind::kArray ? Value() : isDecodeable(held.Held());
   decodeValue(in_place.IsValid() ? in_place : held.Mutable(), nullptr, true);
+}
+
+// An Any passes on only the type of its list: old elements would decide how the new ones are read.
+Any DecoderImpl::NewList(const Type* type) {
+  const bool fixed = type == TypeOf<FixedArray>();
+  Any list = Any::Zero(fixed ? TypeOf<Slice<Any>>() : type);
+  decodeValue(list.Mutable(), nullptr, true);
+  if (fixed) return FixedArray(*list.As<Slice<Any>>());
+  return list;
 }
 
 Any DecoderImpl::kInterfaceNaked(const codecFnInfo& f) {

@@ -12,7 +12,6 @@
 
 namespace codec {
 
-// Read gets the value that is being replaced, which only an Any is decoded into.
 // kSize is what an element counts for in the first length of a container. It is the same on every
 // system, whatever the type takes there.
 template <typename T>
@@ -21,9 +20,10 @@ struct Element;
 template <>
 struct Element<Any> {
   static constexpr size_t kSize = 16;
-  static Any Read(DecoderImpl& d, Any old) {
-    d.decode(ValueOf(old));
-    return old;
+  static Any Read(DecoderImpl& d) {
+    Any value;
+    d.decode(ValueOf(value));
+    return value;
   }
   static void Write(EncoderImpl& e, const Any& value) { e.encode(value.Held()); }
 };
@@ -31,7 +31,7 @@ struct Element<Any> {
 template <>
 struct Element<std::string> {
   static constexpr size_t kSize = 16;
-  static std::string Read(DecoderImpl& d, const std::string&) { return d.driver().DecodeString(); }
+  static std::string Read(DecoderImpl& d) { return d.driver().DecodeString(); }
   static void Write(EncoderImpl& e, const std::string& value) {
     e.driver().EncodeString(cUTF8, value);
   }
@@ -40,16 +40,14 @@ struct Element<std::string> {
 template <>
 struct Element<float> {
   static constexpr size_t kSize = 4;
-  static float Read(DecoderImpl& d, float) {
-    return checkOverflow::Float32V(d.driver().DecodeFloat64());
-  }
+  static float Read(DecoderImpl& d) { return checkOverflow::Float32V(d.driver().DecodeFloat64()); }
   static void Write(EncoderImpl& e, float value) { e.driver().EncodeFloat32(value); }
 };
 
 template <>
 struct Element<double> {
   static constexpr size_t kSize = 8;
-  static double Read(DecoderImpl& d, double) { return d.driver().DecodeFloat64(); }
+  static double Read(DecoderImpl& d) { return d.driver().DecodeFloat64(); }
   static void Write(EncoderImpl& e, double value) { e.driver().EncodeFloat64(value); }
 };
 
@@ -57,7 +55,7 @@ template <typename T>
   requires(IsUnsigned(internal::KindOf<T>()))
 struct Element<T> {
   static constexpr size_t kSize = sizeof(T);
-  static T Read(DecoderImpl& d, T) {
+  static T Read(DecoderImpl& d) {
     return static_cast<T>(checkOverflow::UintV(d.driver().DecodeUint64(), CHAR_BIT * kSize));
   }
   static void Write(EncoderImpl& e, T value) {
@@ -69,7 +67,7 @@ template <typename T>
   requires(IsSigned(internal::KindOf<T>()))
 struct Element<T> {
   static constexpr size_t kSize = sizeof(T);
-  static T Read(DecoderImpl& d, T) {
+  static T Read(DecoderImpl& d) {
     return static_cast<T>(checkOverflow::IntV(d.driver().DecodeInt64(), CHAR_BIT * kSize));
   }
   static void Write(EncoderImpl& e, T value) { e.driver().EncodeInt(static_cast<int64_t>(value)); }
@@ -78,7 +76,7 @@ struct Element<T> {
 template <>
 struct Element<bool> {
   static constexpr size_t kSize = 1;
-  static bool Read(DecoderImpl& d, bool) { return d.driver().DecodeBool(); }
+  static bool Read(DecoderImpl& d) { return d.driver().DecodeBool(); }
   static void Write(EncoderImpl& e, bool value) { e.driver().EncodeBool(value); }
 };
 

@@ -3,8 +3,10 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "codec/fastpath/table.h"
 #include "tests/support/codec_helpers.h"
@@ -143,8 +145,10 @@ TEST(FastLists, TargetsThatCannotBeReplacedKeepTheirLength) {
   const Slice<int> list{9, 9};
   ASSERT_OK(DecodeInto(list, "[1,2,3]", handle));
   EXPECT_THAT(list, ElementsAre(1, 2));
-  Any holder = list;
-  ASSERT_OK(DecodeInto(&holder, Unhex("93040506"), MsgpackHandle()));
+  const Any holder = list;
+  ASSERT_OK(DecodeInto(holder, "[3]", handle));
+  EXPECT_THAT(list, ElementsAre(3, 2));
+  ASSERT_OK(DecodeInto(holder.Held(), Unhex("93040506"), MsgpackHandle()));
   EXPECT_THAT(list, ElementsAre(4, 5));
 
   handle.ErrorIfNoArrayExpand = true;
@@ -174,13 +178,27 @@ TEST(FastPaths, FailuresLeaveANullTargetNull) {
 TEST(FastMaps, RepeatedKeysMergeUnlessReset) {
   JsonHandle handle;
   const auto recoded = [&] {
-    const auto* text = R"({"a":{"x":1},"b":2,"a":{"y":3},"b":null})";
+    const auto* text = R"({"a":{"x":1},"b":2,"c":[1],"a":{"y":3},"b":null,"c":[7,8]})";
     return Must(Encoded(Must(test::Decoded<Map<std::string, Any>>(text, handle)), handle));
   };
   handle.Canonical = true;
-  EXPECT_EQ(recoded(), R"({"a":{"x":1,"y":3},"b":null})");
+  EXPECT_EQ(recoded(), R"({"a":{"x":1,"y":3},"b":null,"c":[7,8]})");
   handle.MapValueReset = handle.DeleteOnNilMapValue = true;
-  EXPECT_EQ(recoded(), R"({"a":{"y":3}})");
+  EXPECT_EQ(recoded(), R"({"a":{"y":3},"c":[7,8]})");
+}
+
+struct Owner {
+  std::unique_ptr<int> owned;
+
+  static constexpr auto CodecFields() { return std::tuple(Field<&Owner::owned>("o")); }
+};
+
+TEST(FastMaps, HeldValueIsNotCopiedAndSurvivesAFailure) {
+  Map<std::string, Any> map;
+  map.Set("k", Owner());
+  ASSERT_OK(DecodeInto(&map, R"({"k":{"o":1},"k":{}})", JsonHandle()));
+  EXPECT_FALSE(DecodeInto(&map, R"({"k":true})", JsonHandle()));
+  EXPECT_THAT(Encoded(map, JsonHandle()), test::IsOkAndHolds(R"({"k":{"o":1}})"));
 }
 
 TEST(FastMaps, NullMapThatCannotBeReplacedDropsItsEntries) {

@@ -56,7 +56,7 @@ Decoded<Slice<T>> DecSlice(Slice<T> v, bool canChange, DecoderImpl& d) {
     } else if constexpr (std::same_as<T, Any>) {
       d.decode(ValueOf(v[j]));
     } else {
-      v[j] = Element<T>::Read(d, v[j]);
+      v[j] = Element<T>::Read(d);
     }
   }
   sequence.End();

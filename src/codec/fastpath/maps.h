@@ -6,6 +6,7 @@
 #include <concepts>
 #include <utility>
 
+#include "base/scope_guard.h"
 #include "codec/decode/growth.h"
 #include "codec/encode/canonical.h"
 #include "codec/encode/sequence.h"
@@ -29,14 +30,21 @@ void EncMap(const Map<K, V>& v, EncoderImpl& e) {
   e.driver().WriteMapEnd();
 }
 
-// What the value under `key` is decoded into.
+// Reads the value for `key`. Only an Any is decoded into what the map has under that key.
 template <typename K, typename V>
-V StartingValue(const Map<K, V>& v, const K& key, const DecodeOptions& options) {
+V ReadMapValue(Map<K, V>& v, const K& key, DecoderImpl& d) {
   if constexpr (std::same_as<V, Any>) {
-    const bool mapGet = !options.MapValueReset && !options.InterfaceReset;
-    if (const Any* existing = mapGet ? v.Find(key) : nullptr) return *existing;
+    const bool mapGet = !d.options().MapValueReset && !d.options().InterfaceReset;
+    if (Any* existing = mapGet ? v.Find(key) : nullptr) {
+      // Moved out and back, for the reasons given in DecodeMapValue.
+      Any value = std::move(*existing);
+      base::ScopeGuard put_back([&] { v.Set(key, std::move(value)); });
+      d.decode(ValueOf(value));
+      put_back.Dismiss();
+      return value;
+    }
   }
-  return V();
+  return Element<V>::Read(d);
 }
 
 template <typename K, typename V>
@@ -49,7 +57,7 @@ Decoded<Map<K, V>> DecMap(Map<K, V> v, bool canChange, DecoderImpl& d) {
 
   for (size_t j = 0; driver.HasElement(count, j); ++j) {
     if (esep) driver.ReadMapElemKey();
-    K key = Element<K>::Read(d, K());
+    K key = Element<K>::Read(d);
     if constexpr (std::same_as<K, Any>) d.MakeKey(key);
     if (esep) driver.ReadMapElemValue();
 
@@ -58,7 +66,7 @@ Decoded<Map<K, V>> DecMap(Map<K, V> v, bool canChange, DecoderImpl& d) {
       v.Erase(key);
       continue;
     }
-    V value = nil ? V() : Element<V>::Read(d, StartingValue(v, key, d.options()));
+    V value = nil ? V() : ReadMapValue(v, key, d);
     if (v.is_null()) continue;
     if (changed && count > 0 && v.size() == v.capacity()) {
       v.Reserve(NextCapacity(v.size(), MapGrowthFactor(v.size()), count));
