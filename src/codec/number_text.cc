@@ -2,6 +2,7 @@
 
 #include <absl/strings/charconv.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -17,10 +18,14 @@ std::string_view WithoutPlus(std::string_view text) {
   return text.starts_with('+') && !text.starts_with("+-") ? text.substr(1) : text;
 }
 
+auto InvalidSyntax(std::string_view text) {
+  return Fail("parsing {}: invalid syntax", base::Quote(text));
+}
+
 template <typename Number, typename Outcome>
 Result<Number> Checked(Number number, Outcome outcome, std::string_view text) {
   if (outcome.ptr != std::to_address(text.end()) || outcome.ec == std::errc::invalid_argument) {
-    return Fail("parsing {}: invalid syntax", base::Quote(text));
+    return InvalidSyntax(text);
   }
   if (outcome.ec != std::errc()) return Fail("parsing {}: value out of range", base::Quote(text));
   return number;
@@ -41,6 +46,10 @@ Result<int64_t> ParseInt(std::string_view text) { return ParseInteger<int64_t>(t
 Result<uint64_t> ParseUint(std::string_view text) { return ParseInteger<uint64_t>(text); }
 
 Result<double> ParseFloat(std::string_view text) {
+  // from_chars would also take "0x10" and "nan(abc)".
+  const auto foreign = [](char c) { return c == 'x' || c == 'X' || c == '('; };
+  if (std::ranges::any_of(text, foreign)) return InvalidSyntax(text);
+
   const std::string_view digits = WithoutPlus(text);
   double number = 0;
   // Unlike the standard one, this from_chars shows by its result which end of the range was left.

@@ -37,8 +37,12 @@ std::string_view jsonDecDriver::DecodeStringAsBytes() {
   if (TryDecodeAsNil()) return {};
   const char token = ValueToken();
   if (token == 't' || token == 'f') return DecodeBool() ? "true" : "false";
-  // A copy, because a record's key has to outlast the reading of the colon.
-  if (token != '"') return bs_ = decNumBytes();
+  if (token != '"') {
+    // A copy, because a record's key has to outlast the reading of the colon.
+    bs_ = decNumBytes();
+    if (bs_.empty()) errorf("decode string: got first char {}", token);
+    return bs_;
+  }
   tok_.reset();
   bs_.clear();
   ReadQuoted(*r_, bs_);

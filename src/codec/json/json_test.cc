@@ -124,7 +124,9 @@ TEST(Json, QuotesNumbersAndKeysOnRequest) {
   ExpectBothWays(handle, {{Map<bool, bool>{{true, true}}, R"({"true":true})"},
                           {Map<float, int>{{1.5f, 2}}, R"({"1.5":2})"}});
   ExpectRead(handle, {{Map<Any, Any>{{uint64_t{12}, "12"}, {false, ""}, {Any(), ""}, {"inf", ""}},
-                       R"({"12":"12","false":"","null":"","inf":""})"}});
+                       R"({"12":"12","false":"","null":"","inf":""})"},
+                      {Map<Any, int>{{"0x10000000000000001", 1}, {"0x10000000000000002", 2}},
+                       R"({"0x10000000000000001":1,"0x10000000000000002":2})"}});
   EXPECT_THAT(Decoded<Any>(R"({"1":null})", handle),
               IsOkAndHolds(Any(Map<std::string, Any>{{"1", Any()}})));
 }
@@ -134,11 +136,13 @@ TEST(Json, TargetsAcceptRelatedForms) {
                             {-1000, "-1e3"},
                             {15u, "+1.5e1"},
                             {0.0, "1e-400"},
+                            {-HUGE_VAL, R"("-Inf")"},
                             {"12", "12"},
                             {"true", "true"},
                             {Bytes{1, 2, 3}, "[1, 2, 3]"},
                             {Bytes{0, 0, 0}, R"("AA\r\nAA")"},
                             {Slice<int>{1, 2}, "{1:2}"}});
+  EXPECT_THAT(Decoded<double>(R"("NaN")", JsonHandle()), IsOkAndHolds(testing::IsNan()));
 }
 
 TEST(Json, InputDecidesTheTypeInAnEmptyAny) {
@@ -169,6 +173,9 @@ TEST(Json, UnsuitableInputIsNamedInTheFailure) {
       {Any(), "[1,]", "decode number from empty string"},
       {Any(), std::string("\0 1", 3), "decode number from empty string"},
       {0, R"("NaN")", "invalid syntax for integer: NaN"},
+      {0, R"("0x10")", "invalid syntax for integer: 0x10"},
+      {0.0, R"("-0X1p4")", R"(parsing "-0X1p4": invalid syntax)"},
+      {0.0, R"x("nan(abc)")x", R"x(parsing "nan(abc)": invalid syntax)x"},
       {0, "-1.5", "fractional part found parsing integer: 1.5"},
       {0, "--5", "overflow parsing integer: --5"},
       {0, "9223372036854775808", "overflow parsing integer: 9223372036854775808"},
@@ -177,6 +184,10 @@ TEST(Json, UnsuitableInputIsNamedInTheFailure) {
       {0u, "-1", "minus found parsing unsigned integer: -1"},
       {Any(), "nope", "expecting ull: got ope"},
       {false, R"("true")", "decode bool: got first char \""},
+      {"", R"({"a":1})", "decode string: got first char {"},
+      {"", "[1,2]", "decode string: got first char ["},
+      {Slice<std::string>(), "[,,]", "decode string: got first char ,"},
+      {Map<std::string, Bytes>(), "{:null}", "decode string: got first char :"},
       {"", R"("\x")", "unsupported escaped value: x"},
       {"", R"("\u123")", "need at least 4 more bytes for unicode sequence"},
       {Bytes(), R"("AA=A")", "error decoding base64 binary 'AA=A': unexpected character at byte 3"},
@@ -192,6 +203,7 @@ TEST(Json, UnsuitableInputIsNamedInTheFailure) {
   for (const auto& [target, text, reason] : cases) {
     EXPECT_THAT(DecodedOver(target, text, JsonHandle()), FailsWith(testing::EndsWith(reason)));
   }
+  EXPECT_THAT(Decoded<Bytes>("}", JsonHandle()), FailsBecause("decode string: got first char }"));
 }
 
 TEST(Json, EndOfInputIsNotTakenForAValue) {
