@@ -41,6 +41,7 @@ struct Marshalled {
 
   Result<Bytes> Form(std::string_view form) const {
     if (read == "bad") return Fail("cannot marshal");
+    if (read == "empty") return Bytes::Make(0);
     return read == "null" ? Bytes() : ToBytes(form);
   }
   Result<void> Note(const std::string& form, base::ByteView in) {
@@ -60,7 +61,10 @@ void ExpectForm(const Handle& handle, const std::string& encoded, const std::str
 
 TEST(Hooks, SelferComesFirstAndMarshalersNeedBothDirections) {
   ExpectForm<1>(JsonHandle(), R"(["text"])", "text text");
-  ExpectForm<1>(MsgpackHandle(), "\x91\x80", "");
+  EXPECT_THAT(Encoded(Marshalled<1>(), MsgpackHandle()),
+              FailsWith(HasSubstr("unsupported kind record")));
+  EXPECT_THAT(Decoded<Marshalled<1>>("\x80", MsgpackHandle()),
+              FailsBecause("no decoding function defined for kind record"));
   ExpectForm<2>(JsonHandle(), "[[1]]", "json [1]");
   ExpectForm<2>(MsgpackHandle(), Unhex("91a6") + "binary", "binary binary");
   ExpectForm<3>(JsonHandle(), "[7]", "7");
@@ -70,6 +74,8 @@ TEST(Hooks, SelferComesFirstAndMarshalersNeedBothDirections) {
 TEST(Hooks, MarshalerMayFailOrGiveNothing) {
   const MsgpackHandle handle;
   EXPECT_THAT(Encoded(Marshalled<2>{"null"}, handle), GivesHex("c0"));
+  EXPECT_THAT(Encoded(Marshalled<2>{"empty"}, handle), GivesHex("a0"));
+  EXPECT_THAT(Encoded(Marshalled<2>{"empty"}, JsonHandle()), IsOkAndHolds("null"));
   EXPECT_THAT(Encoded(Marshalled<2>{"bad"}, handle), FailsBecause("cannot marshal"));
   EXPECT_THAT(Decoded<Marshalled<2>>("\xa0", handle), FailsBecause("cannot unmarshal"));
 }

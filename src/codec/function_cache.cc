@@ -73,6 +73,8 @@ codecFn ChooseByKind(const typeInfo& ti) {
     case Kind::kAny:
       return {info, &E::kErr, &D::kInterface};
     case Kind::kRecord: {
+      // Its marshalers do not suit the format, and an empty map would lose it.
+      if (!ti.rt->lists_fields) return {info, &E::kErr, &D::kErr};
       const bool plain = !ti.anyOmitEmpty && ti.rt->hooks->get_unknown_fields == nullptr;
       return {{.ti = &ti, .addrF = true},
               plain ? &E::kStructNoOmitemptyOrUnknownFields : &E::kStruct,

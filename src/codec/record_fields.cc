@@ -84,7 +84,7 @@ void rget(const Type* record, const std::vector<uint16_t>& path, typeInfoLoad& l
     std::vector<uint16_t> field_path = path;
     field_path.push_back(static_cast<uint16_t>(position));
     const Type* type = StripPointers(field.type());
-    if (field.embedded && tag.name.empty() && type->kind == Kind::kRecord) {
+    if (field.embedded && tag.name.empty() && type->lists_fields) {
       if (std::ranges::count(load.etypes, type) >= rgetMaxRecursion) continue;
       load.etypes.push_back(type);
       rget(type, field_path, load);

@@ -1,7 +1,9 @@
+#include <array>
 #include <complex>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "codec/codec.h"
 #include "tests/support/codec_helpers.h"
@@ -220,9 +222,94 @@ TEST(Records, DataOutsideTheListedFieldsIsNeverTakenForNone) {
   JsonHandle handle;
   handle.DecodeUnknownFields = handle.EncodeUnknownFields = true;
   const std::string text = R"({"h":{"o":["o"]},"u":{"x":0,"y":0,"z":1}})";
-  EXPECT_THAT(Encoded(Must(Decoded<Envelope>(text, handle)), handle), IsOkAndHolds(text));
+  for (const bool recursive : {false, true}) {
+    handle.RecursiveEmptyCheck = recursive;
+    EXPECT_THAT(Encoded(Must(Decoded<Envelope>(text, handle)), handle), IsOkAndHolds(text));
+  }
+  EXPECT_THAT(Encoded(Optional{Open()}, handle), IsOkAndHolds("{}"));
   EXPECT_THAT((Decoded<Map<Opaque, int>>(R"({"a":1,"b":2})", handle)),
               FailsWith(testing::EndsWith("cannot be a map key")));
+}
+
+// Writes a member that is no part of its base.
+template <typename Base>
+struct Stamped : Base {
+  int stamp = 0;
+
+  void CodecEncodeSelf(Encoder& encoder) const { encoder.MustEncode(stamp); }
+  void CodecDecodeSelf(Decoder& decoder) { decoder.MustDecode(&stamp); }
+};
+
+struct Compared : Stamped<Extra> {
+  bool operator==(const Compared& other) const { return stamp == other.stamp; }
+};
+
+// Inherits an operator== that does not know all its fields.
+struct Point3 : Point {
+  int z = 0;
+
+  static constexpr auto CodecFields() { return std::tuple(Field<&Point3::z>("z")); }
+};
+
+template <typename T>
+struct Omitting {
+  T value;
+
+  static constexpr auto CodecFields() {
+    return std::tuple(Field<&Omitting::value>("v", ",omitempty"));
+  }
+};
+
+template <typename T>
+Any InOmitting(T value) {
+  return Omitting<T>{std::move(value)};
+}
+
+TEST(Records, OmitEmptyKeepsWhatItCannotTellFromZero) {
+  const Stamped<Extra> stamped{{}, 7};
+  const std::pair<Any, std::string> cases[] = {
+      {InOmitting(stamped), R"({"v":7})"},
+      {InOmitting(Omitting<std::array<Stamped<Extra>, 1>>{{stamped}}), R"({"v":{"v":[7]}})"},
+      {InOmitting(Stamped<Point>{{}, 7}), R"({"v":7})"},
+      {InOmitting(Stamped<WithList>{{}, 7}), R"({"v":7})"},
+      {InOmitting(Stamped<Slice<int>>{{}, 7}), R"({"v":7})"},
+      {Stamped<Map<int, int>>{{}, 7}, "7"},
+      {InOmitting(Compared{stamped}), R"({"v":7})"},
+      {InOmitting(Compared()), "{}"},
+      {InOmitting(Point3{{}, 7}), R"({"v":{"z":7}})"},
+      {InOmitting(Tagged{.unlisted = 7}), R"({"v":7})"},
+  };
+  struct AsUnlisted : InterfaceExt {
+    Result<Any> ConvertExt(Value value) const override { return Any(value.As<Tagged>()->unlisted); }
+    Result<void> UpdateExt(Value, const Any&) const override { return {}; }
+  };
+  JsonHandle handle;
+  ASSERT_OK(handle.SetInterfaceExt(TypeOf<Tagged>(), 1, std::make_shared<AsUnlisted>()));
+  for (const bool recursive : {false, true}) {
+    handle.RecursiveEmptyCheck = recursive;
+    for (const auto& [value, text] : cases) {
+      EXPECT_THAT(Encoded(value, handle), IsOkAndHolds(text)) << TypeName(value.type());
+    }
+  }
+}
+
+struct Event {
+  Time time;
+  std::unique_ptr<Opaque> opaque;
+
+  static constexpr auto CodecFields() {
+    return std::tuple(Embedded<&Event::time>("t"), Embedded<&Event::opaque>("o"));
+  }
+};
+
+template <typename Base>
+concept EmbeddableBase = requires { Embedded<Base>("base"); };
+
+TEST(Records, EmbeddedClassWithoutFieldsIsOneField) {
+  const JsonHandle handle;
+  const std::string text = R"({"o":"o","t":"2024-02-29T12:00:00Z"})";
+  EXPECT_THAT(Encoded(Must(Decoded<Event>(text, handle)), handle), IsOkAndHolds(text));
+  static_assert(EmbeddableBase<Point> && !EmbeddableBase<Time> && !EmbeddableBase<Opaque>);
 }
 
 TEST(Records, UnknownFieldsSurviveARoundTrip) {
@@ -240,6 +327,8 @@ TEST(Records, UnknownFieldsSurviveARoundTrip) {
               FailsBecause(R"(Duplicate unknown field with name "a")"));
   EXPECT_THAT(Decoded<Open>("[]", handle),
               FailsBecause("can use UnknownFieldHandler only when decoding into a map"));
+  open.unknown.add("a2", {});
+  EXPECT_THAT(Encoded(open, handle), IsOkAndHolds(testing::HasSubstr(R"("a2":null,)")));
   open.unknown.add("x", base::AsBytes("0"));
   EXPECT_THAT(Encoded(open, handle), FailsBecause(R"(Duplicate field with name "x")"));
   handle.StructToArray = true;

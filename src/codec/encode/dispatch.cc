@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "base/scope_guard.h"
+#include "codec/encode/empty.h"
 #include "codec/encode/encoder_impl.h"
 #include "codec/fastpath/table.h"
 
@@ -11,20 +12,23 @@ namespace codec {
 namespace {
 
 // A null list is left to its own coding, which need not be nil.
-bool IsNullReference(Value value) {
-  return !value.IsValid() || (value.kind() != Kind::kList && value.IsNull());
+bool IsNullReference(Value value, const BasicHandle& handle) {
+  if (!value.IsValid()) return true;
+  return value.kind() != Kind::kList && value.IsNull() &&
+         !CodesMoreThanItsBase(value.type(), handle);
 }
 
-bool IsWrittenAsNil(Value value) {
+bool IsWrittenAsNil(Value value, const BasicHandle& handle) {
   if (!value.IsValid() || value.kind() == Kind::kFunction) return true;
-  return (value.kind() == Kind::kMap || value.kind() == Kind::kList) && value.IsNull();
+  return (value.kind() == Kind::kMap || value.kind() == Kind::kList) && value.IsNull() &&
+         !CodesMoreThanItsBase(value.type(), handle);
 }
 
 }  // namespace
 
 void EncoderImpl::encode(Value value) {
   if (value.kind() == Kind::kAny) value = value.Elem();
-  if (IsNullReference(value)) return e_->EncodeNil();
+  if (IsNullReference(value, *h_)) return e_->EncodeNil();
   if (const auto* handle = value.As<Value>()) return encodeValue(*handle, nullptr, true);
   if (EncodeShortcut(value.kind() == Kind::kPointer ? value.Elem() : value)) return;
   encodeValue(value, nullptr, true);
@@ -64,7 +68,7 @@ void EncoderImpl::encodeValue(Value rv, const codecFn* fn, bool checkFastpath) {
       return EncodeCheckingCycle(rv, fn, checkFastpath);
     }
   }
-  if (IsWrittenAsNil(rv)) return e_->EncodeNil();
+  if (IsWrittenAsNil(rv, *h_)) return e_->EncodeNil();
   if (fn == nullptr) fn = &cf_.get(rv.type(), checkFastpath, true);
   (this->*fn->fe)(fn->i, rv);
 }

@@ -41,8 +41,9 @@ class EncoderImpl {
   void encodeValue(Value rv, const codecFn* fn, bool checkFastpath);
   // Writes a scalar or a time, ignoring the hooks and the extension that its type may have.
   void EncodeByKind(Value value);
-  // Writes bytes that are already encoded.
-  void asis(base::ByteView encoded) { w_->writeb(encoded); }
+  // Writes bytes that are already encoded. None become a nil, or the container around them would
+  // be one value short.
+  void asis(base::ByteView encoded) { encoded.empty() ? e_->EncodeNil() : w_->writeb(encoded); }
 
   // A second encoder with the same handle, which goes on at this one's level of nesting.
   Encoder NestedEncoder(Bytes& out) const;

@@ -45,10 +45,7 @@ void EncoderImpl::kErr(const codecFnInfo&, Value rv) {
 
 void EncoderImpl::raw(const codecFnInfo&, Value rv) {
   if (!h_->Raw) errorf("Raw values cannot be encoded: {}", Format(rv));
-  const Raw& encoded = rv.Ref<const Raw>();
-  // Writing nothing would leave the container around it one value short.
-  if (encoded.empty()) return e_->EncodeNil();
-  asis(encoded);
+  asis(rv.Ref<const Raw>());
 }
 
 void EncoderImpl::rawExt(const codecFnInfo&, Value rv) { e_->EncodeRawExt(rv.Ref<const RawExt>()); }

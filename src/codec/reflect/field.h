@@ -22,6 +22,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "codec/reflect/traits.h"
 #include "codec/reflect/type.h"
 
 namespace codec {
@@ -79,14 +80,16 @@ constexpr auto Field(std::string_view name, std::string_view tag = {}) {
 }
 
 // A record, or a pointer to one, whose fields count as the outer record's own unless the tag gives
-// it a name. Where names clash, the least deeply embedded field wins.
+// it a name. Where names clash, the least deeply embedded field wins. What lists no fields, such as
+// a Time, is one field under `name`.
 template <auto kMember>
 constexpr auto Embedded(std::string_view name, std::string_view tag = {}) {
   return FieldSpec<internal::MemberPath<kMember>>(name, tag, true);
 }
 
-// The same for a base class.
-template <typename Base>
+// The same for a base class, which must list its fields: the record would inherit any other coding
+// of it, and lose its own fields.
+template <internal::ListsFields Base>
 constexpr auto Embedded(std::string_view name, std::string_view tag = {}) {
   return FieldSpec<internal::BasePath<Base>>(name, tag, true);
 }

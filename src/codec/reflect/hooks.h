@@ -40,7 +40,7 @@ concept TextMarshaler = requires(T& value, base::ByteView bytes) {
   { value.UnmarshalText(bytes) } -> std::same_as<Result<void>>;
 };
 
-// Has its own JSON text, which JSON prefers to the text form and writes as it is.
+// Has its own JSON text, which JSON prefers to the text form and writes as it is; none is null.
 template <typename T>
 concept jsonMarshaler = requires(T& value, base::ByteView bytes) {
   { std::as_const(value).MarshalJSON() } -> std::same_as<Result<Bytes>>;

@@ -37,7 +37,8 @@ TEST(TypeOf, TellsNamedTypesFromWhatTheyAreBuiltOn) {
   EXPECT_EQ(TypeOf<Names>()->underlying(), TypeOf<Slice<std::string>>());
   EXPECT_EQ(TypeName(TypeOf<Map<std::string, Slice<std::unique_ptr<Uint>>>>()),
             "Map<string, Slice<uint*>>");
-  static_assert(!Codable<std::vector<int>> && !Codable<const char*>);
+  static_assert(!Codable<std::vector<int>> && !Codable<const char*> && !Codable<char*> &&
+                !Codable<const char8_t*> && Codable<int8_t*>);
 }
 
 TEST(Value, ChecksTypeAndConstness) {

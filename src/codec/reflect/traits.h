@@ -29,6 +29,12 @@ class Map;
 
 namespace internal {
 
+template <typename T, typename... Types>
+concept OneOf = (std::same_as<T, Types> || ...);
+
+template <typename T>
+concept Character = OneOf<std::remove_const_t<T>, char, wchar_t, char8_t, char16_t, char32_t>;
+
 template <Kind kOwnKind, typename Element = void>
 struct ShapeOf {
   static constexpr Kind kKind = kOwnKind;
@@ -62,8 +68,8 @@ template <typename Base> struct Shape<Interface<Base>> : ShapeOf<Kind::kAny> {};
 template <typename F> struct Shape<std::function<F>> : ShapeOf<Kind::kFunction> {};
 template <typename R, typename... A> struct Shape<R (*)(A...)> : ShapeOf<Kind::kFunction> {};
 template <> struct Shape<void*> : ShapeOf<Kind::kRawAddress> {};
-// It would be coded as its first character.
-template <> struct Shape<const char*> : ShapeOf<Kind::kInvalid> {};
+// A C string would be coded as its first character.
+template <Character T> struct Shape<T*> : ShapeOf<Kind::kInvalid> {};
 
 // The bases from which a named type may derive. Never called.
 std::string BaseOf(const std::string*);

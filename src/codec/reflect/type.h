@@ -127,6 +127,8 @@ struct Type {
   std::span<const FieldDescriptor> fields;
   bool (*equal)(const void* a, const void* b) = nullptr;  // A record's operator==.
   size_t (*hash)(const void* record) = nullptr;           // A record's std::hash.
+  bool lists_fields = false;  // False for a Time, and for a class that only codes itself.
+  bool own_equal = false;     // It has an operator== that it did not inherit.
 
   bool named() const { return !name.empty(); }
 };

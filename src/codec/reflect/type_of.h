@@ -28,6 +28,19 @@ consteval auto SpelledName() {
   return signature.substr(start, signature.size() - 1 - start);
 }
 
+namespace probe {
+
+// Never called. It loses against a class's own operator==, and wins against that of a base.
+template <typename T>
+void operator==(const T&, const T&);
+
+template <typename T>
+concept HasOwnEqual = requires(const T& a, const T& b) {
+  { a == b } -> std::same_as<bool>;
+};
+
+}  // namespace probe
+
 template <typename Record>
 inline constexpr auto kFields = std::apply(
     [](const auto&... field) {
@@ -57,9 +70,11 @@ consteval void DescribeContainer(Type& type) {
 
 template <typename T>
 consteval void DescribeRecord(Type& type) {
+  type.lists_fields = ListsFields<T>;
   if constexpr (ListsFields<T>) type.fields = kFields<T>;
   if constexpr (std::equality_comparable<T>) {
     type.equal = [](const void* a, const void* b) { return At<T>(a) == At<T>(b); };
+    type.own_equal = probe::HasOwnEqual<T>;
   }
   if constexpr (std::is_default_constructible_v<std::hash<T>>) {
     type.hash = [](const void* p) { return std::hash<T>()(At<T>(p)); };
