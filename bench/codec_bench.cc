@@ -136,5 +136,5 @@ int main() {
   }
   codec::Map<std::string, int64_t> map;
   for (const auto& [key, value] : entries) map.Set(key, value);
-  Compare("100,000 map entries", map, entries, 0.40, 0.11);
+  Compare("100,000 map entries", map, entries, 0.40, 0.15);
 }

@@ -1,13 +1,15 @@
-#include <absl/hash/hash.h>
-
+#include <bit>
 #include <complex>
 #include <utility>
 
 #include "codec/failure.h"
+#include "codec/reflect/keyed_hash.h"
 #include "codec/reflect/type_of.h"
 
 namespace codec {
 namespace {
+
+using internal::KeyedHash;
 
 // What a pointer, a queue or a raw address refers to.
 const void* Identity(Value value) {
@@ -55,21 +57,36 @@ bool EqualRecords(Value a, Value b) {
 size_t HashArray(Value array) {
   const Any list = array.AsList();
   size_t hash = 0;
-  for (size_t i = 0; i < array.Len(); ++i) hash = absl::HashOf(hash, Hash(list.Held().Index(i)));
+  for (size_t i = 0; i < array.Len(); ++i) hash = KeyedHash(hash, Hash(list.Held().Index(i)));
+  return hash;
+}
+
+size_t HashUnknownFields(Value record) {
+  const UnknownFieldSet unknown = record.type()->hooks->get_unknown_fields(record.address());
+  size_t hash = 0;
+  for (const auto& [name, encoded] : unknown.fields) {
+    hash = KeyedHash(hash, KeyedHash(KeyedHash(name), KeyedHash(base::AsText(encoded))));
+  }
   return hash;
 }
 
 size_t HashRecord(Value record) {
   const Type& type = *record.type();
   if (const auto* time = record.As<Time>()) {
-    return absl::HashOf(time->seconds, time->nanoseconds, time->utc_offset);
+    return KeyedHash(KeyedHash(time->seconds, time->nanoseconds), time->utc_offset);
+  }
+  // Its operator== may take records with different fields for equal, which only its own hash knows.
+  if (type.hash != nullptr && type.equal != nullptr) {
+    return KeyedHash(uint64_t{type.hash(record.address())});
   }
   // Without fields to go by, all keys would be taken for one, or would collide.
-  if (type.fields.empty() && (type.hash == nullptr || type.equal == nullptr)) RefuseKey(record);
-  if (type.hash != nullptr) return absl::HashOf(type.hash(record.address()));
-  size_t hash = 0;
+  if (type.fields.empty()) RefuseKey(record);
+
+  // The input chooses the unknown fields too, and an operator== tells keys apart by them.
+  const bool has_unknown = type.equal != nullptr && type.hooks->get_unknown_fields != nullptr;
+  size_t hash = has_unknown ? HashUnknownFields(record) : 0;
   for (size_t i = 0; i < type.fields.size(); ++i) {
-    if (type.fields[i].type != nullptr) hash = absl::HashOf(hash, Hash(record.Field(i)));
+    if (type.fields[i].type != nullptr) hash = KeyedHash(hash, Hash(record.Field(i)));
   }
   return hash;
 }
@@ -115,27 +132,27 @@ size_t Hash(Value value) {
       return 0;
     case Kind::kFloat32:
     case Kind::kFloat64:
-      return absl::HashOf(value.GetFloat());
+      return KeyedHash(value.GetFloat());
     case Kind::kString:
-      return absl::HashOf(value.GetString());
+      return KeyedHash(value.GetString());
     case Kind::kComplex:
-      return absl::HashOf(Complex(value).real(), Complex(value).imag());
+      return KeyedHash(KeyedHash(Complex(value).real()), KeyedHash(Complex(value).imag()));
     case Kind::kArray:
       return HashArray(value);
     case Kind::kRecord:
       return HashRecord(value);
     case Kind::kAny:
-      return absl::HashOf(value.Elem().type(), Hash(value.Elem()));
+      return KeyedHash(std::bit_cast<uint64_t>(value.Elem().type()), Hash(value.Elem()));
     case Kind::kPointer:
     case Kind::kQueue:
     case Kind::kRawAddress:
-      return absl::HashOf(Identity(value));
+      return KeyedHash(std::bit_cast<uint64_t>(Identity(value)));
     case Kind::kList:
     case Kind::kMap:
     case Kind::kFunction:
       RefuseKey(value);
     default:
-      return absl::HashOf(value.GetUint());
+      return KeyedHash(value.GetUint());
   }
 }
 

@@ -1,9 +1,8 @@
 #include "codec/reflect/key_index.h"
 
 #include <absl/container/flat_hash_set.h>
-#include <absl/hash/hash.h>
-#include <absl/strings/string_view.h>
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -51,14 +50,6 @@ struct KeyIndex::Table {
   absl::flat_hash_set<Slot, SlotHash, SlotEqual> slots;
   std::vector<uint32_t> hashes;  // By position, so that moving an entry need not read a long key.
 };
-
-size_t KeyIndex::HashOf(uint64_t key) { return absl::HashOf(key); }
-size_t KeyIndex::HashOf(double key) { return absl::HashOf(key); }
-
-size_t KeyIndex::HashOf(std::string_view key) {
-  // Where the two views are different types, the standard one would get the unseeded std::hash.
-  return absl::HashOf(absl::string_view(key.data(), key.size()));
-}
 
 KeyIndex::KeyIndex() = default;
 KeyIndex::~KeyIndex() = default;

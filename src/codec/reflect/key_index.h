@@ -3,10 +3,8 @@
 #include <absl/functional/function_ref.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 namespace codec::internal {
 
@@ -16,11 +14,6 @@ class KeyIndex {
  public:
   // Whether the entry at a position has the key that is being looked for.
   using Matches = absl::FunctionRef<bool(size_t position)>;
-
-  // These are seeded anew in every process, so that an input cannot be made of colliding keys.
-  static size_t HashOf(uint64_t key);
-  static size_t HashOf(double key);
-  static size_t HashOf(std::string_view key);
 
   KeyIndex();
   ~KeyIndex();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codec/reflect/key_index.h"
+#include "codec/reflect/keyed_hash.h"
 #include "codec/reflect/value.h"
 
 namespace codec {
@@ -19,9 +20,9 @@ namespace internal {
 template <typename K>
 size_t HashKey(const K& key) {
   if constexpr (std::is_integral_v<K> || std::is_enum_v<K>) {
-    return KeyIndex::HashOf(static_cast<uint64_t>(key));
+    return KeyedHash(static_cast<uint64_t>(key));
   } else if constexpr (std::is_floating_point_v<K> || std::same_as<K, std::string>) {
-    return KeyIndex::HashOf(key);
+    return KeyedHash(key);
   } else {
     return Hash(ValueOf(key));
   }
@@ -49,7 +50,8 @@ bool CanBeFound(const K& key) {
 //
 // Keys compare as Equal has it, so a NaN key makes a new entry every time. A key that is or
 // contains a list or a map raises a Failure. A record serves as a key by its std::hash, if it has
-// one, and else by its listed fields; a class that lists none needs both that and operator==.
+// both that and operator==, and else by its listed and unknown fields; a class that lists none
+// needs both. Keys that this does not tell apart collide, and many of them take quadratic time.
 template <typename K, typename V>
 class Map {
  public:

@@ -1,10 +1,16 @@
 #include <array>
 #include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "codec/reflect/type_of.h"
 #include "tests/support/codec_helpers.h"
@@ -26,6 +32,16 @@ struct Large {
   static constexpr auto CodecFields() {
     return std::tuple(Field<&Large::first>("first"), Field<&Large::second>("second"));
   }
+};
+
+struct Open {
+  int id = 0;
+  UnknownFieldSet rest;
+
+  bool operator==(const Open&) const = default;
+  UnknownFieldSet CodecGetUnknownFields() const { return rest; }
+  void CodecSetUnknownFields(UnknownFieldSet set) { rest = std::move(set); }
+  static constexpr auto CodecFields() { return std::tuple(Field<&Open::id>("id")); }
 };
 
 TEST(TypeOf, TellsNamedTypesFromWhatTheyAreBuiltOn) {
@@ -104,6 +120,50 @@ TEST(Map, KeysCompareByTypeAndValue) {
   map[Large{.first = "a"}] = 8;
   EXPECT_EQ(map[Large{.first = "a"}], 8);
   EXPECT_THROW(map[Slice<int>{1}], Failure);
+}
+
+// Abseil's hash gives all these texts one value under any seed, and would take minutes here.
+TEST(Map, CraftedKeysTakeLinearTime) {
+  constexpr size_t kCount = 0x40000;
+  const std::string start = test::Unhex("b1 447370032e8a1913");
+  std::string input = test::Unhex("df00040000");
+  for (size_t i = 0; i < kCount; ++i) input += start + fmt::format("{:08}x\x01", i);
+
+  const MsgpackHandle handle;
+  EXPECT_EQ(test::Must(test::Decoded<Map<std::string, int>>(input, handle)).size(), kCount);
+  EXPECT_EQ(test::Must(test::Decoded<Any>(input, handle)).Held().Len(), kCount);
+}
+
+TEST(Hash, PartsOfAKeyNeitherCancelNorShift) {
+  const auto open = [](const std::string& name, std::string_view value) {
+    return Open{.rest = {{{name, ToBytes(value)}}}};
+  };
+  const auto array = [](auto... parts) { return Any(FixedArray(Slice<Any>{Any(parts)...})); };
+  const std::vector<std::vector<Any>> families{
+      {Any(), 0, 0u, false, 0.0, "", std::string(8, '\0')},
+      {Large{"ab", ""}, Large{"a", "b"}, Large{"b", "a"}, Large{"a", "a"}, Large{"b", "b"}},
+      {array(), array(Any()), array(Any(), Any()), array(array())},
+      {array(1, 2), array(2, 1), array(1, array(2)), array(array(1), 2), array(array(1, 2))},
+      {Time{0, 0, 0}, Time{1, 0, 0}, Time{0, 1, 0}, Time{0, 0, 1}, Time{0, 0, -1}, Time{0, 1, -1}},
+      {std::complex(1.0, 2.0), std::complex(2.0, 1.0)},
+      {Open(), open("a", "b"), open("b", "a"), open("ab", ""), open("a", "c")},
+  };
+  std::set<size_t> seen;
+  for (const auto& family : families) {
+    for (const Any& key : family) {
+      EXPECT_TRUE(seen.insert(Hash(ValueOf(key))).second) << testing::PrintToString(key);
+    }
+  }
+}
+
+TEST(HashDeathTest, DiffersFromProcessToProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // Starts the program anew.
+  const std::string hash = std::to_string(internal::HashKey(1));
+  const auto print = [&] {
+    std::fputs(hash.c_str(), stderr);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(print(), testing::ExitedWithCode(0), testing::Not(testing::HasSubstr(hash)));
 }
 
 }  // namespace
