@@ -1,10 +1,12 @@
 // The codec's time for MessagePack over that of nlohmann-json, and over that of its own general
-// path, for the same data.
+// path, for the same data. Also the page faults of encoding into fresh memory.
 
 #include <benchmark/benchmark.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -104,6 +106,35 @@ void Compare(const std::string& what, const Container& data, const Plain& plain,
        .nlohmann = Timed([&] { return nlohmann::json::from_msgpack(input).get<Plain>(); })});
 }
 
+// Makes the allocator take large blocks from the system, as it does in a new process, whatever has
+// been freed.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  malloc_trim(0);
+#endif
+}
+
+int64_t PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+template <typename Container>
+void CountPageFaults(const std::string& what, const Container& data) {
+  const codec::MsgpackHandle handle;
+  codec::Bytes out;
+  ReturnFreedMemory();
+  const int64_t before = PageFaults();
+  test::Must(codec::NewEncoderBytes(&out, handle).Encode(data));
+  const int64_t faults = PageFaults() - before;
+  const size_t pages = out.size() / getpagesize();
+  bench::Report("codec: encode " + what + ", faults a page",
+                static_cast<double>(faults) / static_cast<double>(pages),
+                fmt::format("at most 1.30; {} faults / {} pages", faults, pages));
+}
+
 // Page faults would otherwise weigh more than either library, and most on nlohmann-json, which
 // takes more memory.
 void KeepFreedMemory() {
@@ -124,11 +155,11 @@ int64_t MixedWidth(std::mt19937_64& random) {
 
 int main() {
   std::mt19937_64 random(1);
-  KeepFreedMemory();
+  ReturnFreedMemory();
 
   std::vector<int64_t> numbers(1'000'000);
   std::ranges::generate(numbers, [&] { return MixedWidth(random); });
-  Compare("1,000,000 integers", codec::Slice<int64_t>::Copy(numbers), numbers, 0.55, 0.25);
+  const auto list = codec::Slice<int64_t>::Copy(numbers);
 
   std::unordered_map<std::string, int64_t> entries;
   while (entries.size() < 100'000) {
@@ -136,5 +167,11 @@ int main() {
   }
   codec::Map<std::string, int64_t> map;
   for (const auto& [key, value] : entries) map.Set(key, value);
+
+  CountPageFaults("1,000,000 integers", list);
+  CountPageFaults("100,000 map entries", map);
+
+  KeepFreedMemory();
+  Compare("1,000,000 integers", list, numbers, 0.55, 0.25);
   Compare("100,000 map entries", map, entries, 0.40, 0.15);
 }

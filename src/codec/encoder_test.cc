@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -5,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "codec/codec.h"
 #include "tests/support/codec_helpers.h"
@@ -50,6 +52,24 @@ TEST(Encoder, OverwritesTheOutputAndThenAppends) {
   EXPECT_EQ(out.data(), storage);
   ASSERT_OK(encoder.Encode(std::string("abc")));
   EXPECT_EQ(base::Hex(out), "01a3616263");
+}
+
+TEST(Encoder, GrowthKeepsEarlierOutputsAndLeavesOnlyZerosSpare) {
+  const JsonHandle handle;
+  Bytes out;
+  Encoder encoder = NewEncoderBytes(&out, handle);
+  std::string expected;
+  std::vector<Bytes> outputs;
+  for (const size_t count : {100, 30'000, 20, 10'000, 10'000, 200'000}) {
+    // Leaves the allocator with used memory to give out.
+    Must(Encoded(Slice<int>::Make(4 * count), handle));
+    ASSERT_OK(encoder.Encode(Slice<int>::Copy(std::vector(count, 1))));
+    expected += "[1" + Repeat(",1", count - 1) + "]";
+    ASSERT_EQ(out.size(), expected.size());
+    EXPECT_EQ(std::count(out.end(), out.begin() + out.capacity(), 0), out.capacity() - out.size());
+    outputs.push_back(out);
+  }
+  for (const Bytes& output : outputs) EXPECT_TRUE(expected.starts_with(base::AsText(output)));
 }
 
 TEST(Encoder, FailureStaysAndLeavesTheOutputAlone) {

@@ -18,17 +18,30 @@ void bytesEncAppender::reset(Bytes& out) {
   out_ = &out;
   b_ = out.is_null() ? Bytes::Make(defEncByteBufSize) : out;
   b_.Recut(0);
+  block_ = nullptr;
   OpenWindow();
 }
 
 void bytesEncAppender::atEndOfEncode() {
   TakeSizeFromWindow();
   *out_ = b_;
+  handed_out_ = true;
 }
 
 void bytesEncAppender::WritePastWindow(base::ByteView bytes) {
   TakeSizeFromWindow();
-  b_.Reallocate(std::max({2 * b_.capacity(), b_.size() + bytes.size(), defEncByteBufSize}));
+  const Bytes old = b_;  // `bytes` may lie in its storage.
+  const size_t needed = std::max(old.size() + bytes.size(), defEncByteBufSize);
+  // Storage that others refer to cannot be moved, only copied.
+  const bool copy = block_ == nullptr || (handed_out_ && needed > block_->reserved());
+  const auto block = copy ? std::make_shared<OutputBlock>() : block_;
+  b_ = Bytes::View(block->Extend(needed), block);
+  b_.Recut(old.size());
+  if (copy) {
+    std::ranges::copy(old, b_.begin());
+    block_ = block;
+    handed_out_ = false;
+  }
   OpenWindow();
   writeb(bytes);
 }

@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "base/bytes.h"
 #include "base/stream.h"
+#include "codec/io/output_block.h"
 #include "codec/io/streams.h"
 #include "codec/reflect/slice.h"
 
@@ -96,6 +98,8 @@ class bytesEncAppender final : public encWriter {
 
   Bytes b_;
   Bytes* out_ = nullptr;
+  std::shared_ptr<OutputBlock> block_;  // The storage of `b_`, once it has outgrown its first.
+  bool handed_out_ = false;             // Whether others may refer to `block_`.
 };
 
 // Writes to a stream: at once, or through a buffer if `buffer_size` is above 0 and the stream has

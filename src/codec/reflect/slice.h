@@ -50,9 +50,9 @@ class Slice {
     return copy;
   }
 
-  // A list over `elements`, which must outlive it and its copies.
-  static Slice View(std::span<T> elements) {
-    return Slice(Storage(Storage(), elements.data()), elements.size(), elements.size());
+  // A list over `elements`, which must outlive it and its copies. They keep `owner` alive.
+  static Slice View(std::span<T> elements, const std::shared_ptr<void>& owner = nullptr) {
+    return Slice(Storage(owner, elements.data()), elements.size(), elements.size());
   }
 
   bool is_null() const { return capacity_ == kNull; }
