@@ -74,6 +74,12 @@ void Require(bool condition, const std::string& what) {
   std::abort();
 }
 
+// A RawExt takes any data under the timestamp's tag too, and writes it back as it came.
+bool IsBadTimestamp(const Error& error) {
+  return error.message().contains("invalid length of bytes for decoding time") ||
+         error.message().contains(": int64 overflow: ");
+}
+
 // The next value of `decoder`, encoded again. Nothing if it cannot be decoded.
 template <typename Target>
 std::optional<codec::Bytes> Recode(codec::Decoder decoder, const codec::Handle& handle) {
@@ -103,7 +109,8 @@ void Check(base::ByteView input, codec::Handle& handle) {
   const int64_t max_depth = std::exchange(handle.MaxDepth, 10'000);
   codec::Raw whole;
   const Result<void> skipped = codec::NewDecoderBytes(*encoded, handle).Decode(&whole);
-  Require(skipped || skipped.error().message().ends_with("max depth exceeded"),
+  Require(skipped || skipped.error().message().ends_with("max depth exceeded") ||
+              IsBadTimestamp(skipped.error()),
           "the output is malformed");
   handle.MaxDepth = max_depth;
 }
