@@ -11,12 +11,14 @@ class Descriptor {
  public:
   explicit Descriptor(int number) : number_(number) {}
   Descriptor(Descriptor&& other) noexcept : number_(other.Release()) {}
-  ~Descriptor() {
-    if (*this) ::close(number_);
-  }
+  ~Descriptor() { Close(); }
 
   explicit operator bool() const { return number_ >= 0; }
   int get() const { return number_; }
+
+  void Close() {
+    if (*this) ::close(Release());
+  }
 
   // Leaves the closing to someone else.
   int Release() { return std::exchange(number_, -1); }

@@ -42,12 +42,13 @@ Result<Identity> Identity::Find() {
 
 Result<void> Identity::BecomeRoot() const {
   if (user_ == root_) return {};
-  return Outcome(::setreuid(user_, root_));
+  return Outcome(::setreuid(root_, root_));
 }
 
 Result<void> Identity::BecomeUser() const {
   if (user_ == root_) return {};
   // setreuid(user, user) would overwrite the saved uid too, and with it the right to unmount.
+  if (Result<void> real = Outcome(::setreuid(user_, root_)); !real) return real;
   return Outcome(::seteuid(user_));
 }
 

@@ -13,8 +13,10 @@ class Identity {
   // Looks root and the user of the real uid up. The message of a failure is ready to be printed.
   [[nodiscard]] static Result<Identity> Find();
 
-  // These switch the whole process, and are for start-up. The invoking user is the real user after
-  // either, and root remains the saved one.
+  uid_t user() const { return user_; }
+
+  // These switch the whole process, and are for start-up. Each sets the real uid too, so between
+  // the two the invoking user cannot stop or kill the process. Root remains the saved user.
   [[nodiscard]] Result<void> BecomeRoot() const;
   [[nodiscard]] Result<void> BecomeUser() const;
 

@@ -4,6 +4,7 @@
 // effective rights only until it has mounted and while it unmounts.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -45,6 +46,16 @@ void CheckMountpoint(const std::string& mountpoint, const RunMode& mode) {
 // Unlike unsetenv, this also removes entries that are not of the form NAME=value.
 void ClearEnvironment() { environ[0] = nullptr; }
 
+// Both would shape what is done with root's rights, here and in the programs that mount.
+void ResetUmaskAndWorkingDirectory() {
+  ::umask(S_IWGRP | S_IWOTH);
+  if (::chdir("/") != 0) std::_Exit(EXIT_FAILURE);
+}
+
+void PrintMountError(const Error& error) {
+  Print(stdout, "Mount error, exiting cleanly: {}\n", error.message());
+}
+
 void MustSwitch(const Result<void>& switched) {
   if (!switched) Die("Can't setreuid: {}\n", switched.error().message());
 }
@@ -58,23 +69,39 @@ void MountAndServe(const std::string& mountpoint) {
 
   ClearEnvironment();
   FillStandardDescriptors();
+  ResetUmaskAndWorkingDirectory();
   std::signal(SIGCHLD, SIG_DFL);  // While it is ignored, a mount program's status is lost.
   HoldSignals();                  // Before the mount, which a fatal signal would leave behind.
 
+  // Resolved before other starts wait for this one: the user's path may lead through anything.
+  const Starter starter{.uid = identity->user(), .program = executable.BinPath()};
   MustSwitch(identity->BecomeRoot());
-  Result<Descriptor> connection = MountFuse(mountpoint);
-  if (!connection) {
-    Print(stdout, "Mount error, exiting cleanly: {}\n", connection.error().message());
+  Result<Mount> mount = MountAlone(mountpoint, starter);
+  MustSwitch(identity->BecomeUser());
+  if (!mount) {
+    PrintMountError(mount.error());
     return;
   }
-  MustSwitch(identity->BecomeUser());
 
+  // These end the process themselves, since serving goes on for as long as a copy of the mount is
+  // left in some mount namespace.
+  const auto finish_mounting = [&] {
+    const Result<void> mounted = mount->unfinished ? mount->unfinished->Wait() : Result<void>();
+    if (mounted) return;
+    unmount(*identity, mountpoint, mount->claim, IfBusy::kForce);
+    PrintMountError(mounted.error());
+    std::_Exit(EXIT_SUCCESS);
+  };
+  const auto stop = [&] {
+    if (unmount(*identity, mountpoint, mount->claim, IfBusy::kFail)) std::_Exit(EXIT_SUCCESS);
+  };
   // Serving ends with the unmount of a relaunch too; the task's destructor lets that finish.
   const SignalTask signals({
-      .interrupt = [&] { return unmount(*identity, mountpoint, IfBusy::kFail); },
-      .relaunch = [&] { Relaunch(file_system, *identity, mountpoint, executable); },
+      .first = finish_mounting,
+      .interrupt = stop,
+      .relaunch = [&] { Relaunch(file_system, *identity, mountpoint, mount->claim, executable); },
   });
-  Serve(*std::move(connection), file_system);
+  Serve(std::move(mount->connection), file_system);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace redirector {
 namespace {
 
 constexpr std::array kHeldSignals = {SIGINT, SIGTERM, SIGUSR1};
+constexpr std::array kSuspendingSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 sigset_t HeldSignals() {
   sigset_t signals;
@@ -28,6 +29,18 @@ void HoldSignals() {
   for (const int number : kHeldSignals) std::signal(number, SIG_DFL);
 }
 
+NoSuspension::NoSuspension() {
+  for (size_t i = 0; i < dispositions_.size(); ++i) {
+    dispositions_[i] = std::signal(kSuspendingSignals[i], SIG_IGN);
+  }
+}
+
+NoSuspension::~NoSuspension() {
+  for (size_t i = 0; i < dispositions_.size(); ++i) {
+    std::signal(kSuspendingSignals[i], dispositions_[i]);
+  }
+}
+
 SignalTask::SignalTask(Actions actions)
     : actions_(std::move(actions)), thread_(&SignalTask::Dispatch, this) {}
 
@@ -38,15 +51,15 @@ SignalTask::~SignalTask() {
 }
 
 void SignalTask::Dispatch() {
+  actions_.first();
   const sigset_t signals = HeldSignals();
-  bool interrupted = false;
   int number = 0;
   while (::sigwait(&signals, &number) == 0 && !stopping_) {
     if (number == SIGUSR1) {
       actions_.relaunch();
       return;
     }
-    if (!std::exchange(interrupted, true) && actions_.interrupt()) return;
+    actions_.interrupt();
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -10,14 +11,28 @@ namespace redirector {
 // process inherited, and keeps SIGPIPE from ending it. Call it before any thread is started.
 void HoldSignals();
 
+// While it lives, no terminal can suspend the process or the programs that it starts. A terminal's
+// signals, unlike those of kill(2), reach a process whatever its uids are.
+class [[nodiscard]] NoSuspension {
+ public:
+  NoSuspension();
+  NoSuspension(const NoSuspension&) = delete;
+  NoSuspension& operator=(const NoSuspension&) = delete;
+  ~NoSuspension();
+
+ private:
+  std::array<void (*)(int), 3> dispositions_{};
+};
+
 // A thread that acts on the held signals. It runs one action at a time, so that a relaunch never
 // runs while an unmount holds root's rights.
 class SignalTask {
  public:
   struct Actions {
-    // For the first SIGINT or SIGTERM; later ones are ignored. Returns true if the process is on
-    // its way out, and no further signal is to be acted on.
-    std::function<bool()> interrupt;
+    // Runs at once. Signals stay pending until it returns.
+    std::function<void()> first;
+    // For every SIGINT and SIGTERM.
+    std::function<void()> interrupt;
     // For the first SIGUSR1, after which no signal is acted on.
     std::function<void()> relaunch;
   };

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <memory>
+#include <utility>
 
 namespace redirector {
 namespace {
@@ -26,18 +27,30 @@ auto DestroyOnExit(T& object, int (*destroy)(T*)) {
   return std::unique_ptr<T, int (*)(T*)>(&object, destroy);
 }
 
-// `flags` are POSIX_SPAWN flags.
-Result<pid_t> Spawn(Command& command, int flags) {
+// Returns 0 or an error number, as the calls do.
+int ArrangeDescriptors(posix_spawn_file_actions_t& actions, const Command& command) {
+  const auto to_null = [&](int number, int mode) {
+    return ::posix_spawn_file_actions_addopen(&actions, number, "/dev/null", mode, 0);
+  };
+  if (const int code = to_null(STDIN_FILENO, O_RDONLY)) return code;
+  if (command.silent) {
+    if (const int code = to_null(STDOUT_FILENO, O_WRONLY)) return code;
+    if (const int code = to_null(STDERR_FILENO, O_WRONLY)) return code;
+  }
+  if (command.passed < 0) return 0;
+  return ::posix_spawn_file_actions_adddup2(&actions, command.passed, kPassedDescriptor);
+}
+
+}  // namespace
+
+Result<pid_t> Spawn(Command command, int flags) {
   const std::string& path = command.arguments.front();
   const auto fail = [&](int code) { return FailCall("start", path, code); };
 
   posix_spawn_file_actions_t actions;
   if (const int code = ::posix_spawn_file_actions_init(&actions)) return fail(code);
   const auto actions_guard = DestroyOnExit(actions, ::posix_spawn_file_actions_destroy);
-  if (const int code =
-          ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0)) {
-    return fail(code);
-  }
+  if (const int code = ArrangeDescriptors(actions, command)) return fail(code);
 
   posix_spawnattr_t attributes;
   if (const int code = ::posix_spawnattr_init(&attributes)) return fail(code);
@@ -57,26 +70,25 @@ Result<pid_t> Spawn(Command& command, int flags) {
   return pid;
 }
 
-}  // namespace
-
 Result<void> StartAsRealUser(Command command) {
   // The exec then overwrites the saved uid too.
-  const Result<pid_t> pid = Spawn(command, POSIX_SPAWN_RESETIDS);
+  const Result<pid_t> pid = Spawn(std::move(command), POSIX_SPAWN_RESETIDS);
   if (!pid) return std::unexpected(pid.error());
   return {};
 }
 
-Result<void> Run(Command command) {
-  const Result<pid_t> pid = Spawn(command, 0);
-  if (!pid) return std::unexpected(pid.error());
+bool IsRunning(pid_t pid) {
+  siginfo_t info = {};
+  return ::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
 
-  const std::string& path = command.arguments.front();
+Result<void> WaitFor(pid_t pid, std::string_view name) {
   int status = 0;
-  while (::waitpid(*pid, &status, 0) < 0) {
-    if (errno != EINTR) return FailCall("wait for", path);
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return FailCall("wait for", name);
   }
-  if (WIFSIGNALED(status)) return Fail("{}: signal {}", path, WTERMSIG(status));
-  if (WEXITSTATUS(status) != 0) return Fail("{}: exit status {}", path, WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return Fail("{}: signal {}", name, WTERMSIG(status));
+  if (WEXITSTATUS(status) != 0) return Fail("{}: exit status {}", name, WEXITSTATUS(status));
   return {};
 }
 

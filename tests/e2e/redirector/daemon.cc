@@ -68,6 +68,11 @@ Daemon::~Daemon() {
 
 void Daemon::Signal(int number) const { Check(::kill(pid_, number), "kill"); }
 
+void Daemon::Suspend() const {
+  Signal(SIGSTOP);
+  Check(::waitpid(pid_, nullptr, WUNTRACED), "waitpid");
+}
+
 int Daemon::Wait() const {
   int status = 0;
   if (!Eventually([&] { return Check(::waitpid(pid_, &status, WNOHANG), "waitpid") != 0; })) {

@@ -35,6 +35,9 @@ class Daemon {
   pid_t pid() const { return pid_; }
   void Signal(int number) const;
 
+  // Sends SIGSTOP, and waits until all its threads have stopped.
+  void Suspend() const;
+
   // Waits for the current process to end. Returns its status, or 128 plus the fatal signal.
   int Wait() const;
 

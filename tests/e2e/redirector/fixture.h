@@ -18,6 +18,15 @@ inline constexpr mode_t kSetUid = 04755;
 inline const std::filesystem::path kExtensionFolder =
     "/Library/Filesystems/cvfuse.fs/Contents/Resources";
 
+inline constexpr const char* kMountError = "Mount error, exiting cleanly: ";
+
+inline void ExpectMountError(const Launch& launch, const std::string& cause = "") {
+  const Daemon daemon(launch);
+  EXPECT_EQ(daemon.Wait(), 0);
+  EXPECT_THAT(daemon.out(), testing::StartsWith(kMountError + cause));
+  EXPECT_EQ(daemon.err(), "");
+}
+
 enum class Build { kLinux, kDarwin };
 
 // A sandbox with the redirector installed set-uid root, and a CVFS mount for Alice.

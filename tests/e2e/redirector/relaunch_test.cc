@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "tests/e2e/redirector/fixture.h"
+#include "tests/support/eventually.h"
 
 namespace test {
 namespace {
@@ -21,8 +22,9 @@ class Relaunch : public EveryWayTest {
                                              const fs::path& mountpoint = "/corvane") {
     if (Serves(mountpoint)) {
       daemon.Signal(SIGUSR1);
-      if (daemon.Wait() == 0 && Serves(mountpoint) && daemon.FollowRelaunch() &&
-          RedirectorMounts().size() == 1) {
+      // A mount program may still be running when the mount first answers.
+      if (daemon.Wait() == 0 && Serves(mountpoint) &&
+          Eventually([&] { return daemon.FollowRelaunch(); }) && RedirectorMounts().size() == 1) {
         return testing::AssertionSuccess();
       }
     }

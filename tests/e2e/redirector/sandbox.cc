@@ -46,8 +46,8 @@ void CopyDevice(const fs::path& device, const fs::path& root, fs::perms permissi
 }
 
 void Furnish(const fs::path& root) {
-  for (const char* name : {"corvane", "dev", "etc", "proc", "tmp"}) {
-    fs::create_directory(root / name);
+  for (const char* name : {"corvane", "dev", "etc", "proc", "tmp", "var/run"}) {
+    fs::create_directories(root / name);
   }
   fs::permissions(root / "tmp", fs::perms::all);
   ShareLibraries(root);

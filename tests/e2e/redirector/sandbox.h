@@ -24,8 +24,8 @@ inline constexpr uid_t kStranger = 1999;  // Missing from the user database.
 
 // While it lives, the calling thread and what it starts have a mount namespace and a root folder of
 // their own, so that nothing mounted or written reaches the machine. The root holds the machine's
-// libraries, read-only, a user database, a few devices, /proc, /tmp and an empty /corvane.
-// Everything here throws when it fails.
+// libraries, read-only, a user database, a few devices, /proc, /tmp, /var/run and an empty
+// /corvane. Everything here throws when it fails.
 class Sandbox {
  public:
   // What a sandbox needs and this machine lacks, if anything.

@@ -7,8 +7,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::IsEmpty;
-using testing::SizeIs;
-using testing::StartsWith;
 
 void ExpectRefusal(const Launch& launch, const std::string& message) {
   const Daemon daemon(launch);
@@ -16,13 +14,6 @@ void ExpectRefusal(const Launch& launch, const std::string& message) {
   EXPECT_EQ(daemon.out(), "");
   EXPECT_EQ(daemon.err(), message);
   EXPECT_THAT(RedirectorMounts(), IsEmpty());
-}
-
-void ExpectMountError(const Launch& launch, const std::string& cause = "") {
-  const Daemon daemon(launch);
-  EXPECT_EQ(daemon.Wait(), 0);
-  EXPECT_THAT(daemon.out(), StartsWith("Mount error, exiting cleanly: " + cause));
-  EXPECT_EQ(daemon.err(), "");
 }
 
 using Start = RedirectorTest;
@@ -78,14 +69,9 @@ TEST_F(Start, NeedsTheSetUidBitUnlessRootStartsIt) {
   ExpectRefusal({.user = kBob}, "Can't setreuid: Operation not permitted\n");
 }
 
-TEST_F(Start, LeavesAMountPointThatIsInUseAlone) {
-  const Daemon first({.user = kAlice});
-  ASSERT_TRUE(Serves());
-  ExpectMountError({.user = kBob}, "mount /corvane: Device or resource busy\n");
-
-  sandbox_->MountCvfs("/Volumes/Corvane", kCarol);
-  ExpectMountError({.user = kBob, .arguments = {"/Volumes/Corvane"}});
-  EXPECT_THAT(RedirectorMounts(), SizeIs(1));
+TEST_F(Start, KeepsTheStartersEnvironmentFromLibfuse) {
+  const Daemon daemon({.user = kBob, .environment = {"FUSE_THREAD_STACK=-1"}});
+  EXPECT_TRUE(Serves());
 }
 
 class FailedMount : public EveryWayTest {};
@@ -98,41 +84,6 @@ TEST_P(FailedMount, EndsWithStatusZero) {
   fs::create_directory_symlink("/home", "/corvane");
   ExpectMountError({.user = starter()}, "mount /corvane: Not a directory\n");
   EXPECT_THAT(RedirectorMounts(), IsEmpty());
-}
-
-class DarwinMount : public RedirectorTest {
- protected:
-  DarwinMount() : RedirectorTest(Build::kDarwin) {}
-};
-
-TEST_F(DarwinMount, LoadsTheExtensionOnceAndRunsItsProgramsAsRootInACleanEnvironment) {
-  fs::create_directories("/Volumes/Corvane");
-  const Daemon first({.user = kBob, .environment = {"PATH=/tmp", "CORVANE_RUN_MODE=x"}});
-  ASSERT_TRUE(Serves());
-  const Daemon second({.user = kBob, .arguments = {"/Volumes/Corvane"}});
-  ASSERT_TRUE(Serves("/Volumes/Corvane"));
-
-  const auto mount = [](std::string_view mountpoint) {
-    return fmt::format(
-        "mount_cvfuse -o allow_other,fsname=corvane-redirector,ro,volname=corvane,nobrowse,"
-        "nolocalcaches [0-9]+ {} MOUNT_CVFUSE_DAEMON_PATH=/opt/corvane-redirector euid=0\n",
-        mountpoint);
-  };
-  EXPECT_THAT(ReadFile("/tmp/cvfuse.log"),
-              testing::MatchesRegex("load_cvfuse euid=0\n" + mount("/corvane") +
-                                    mount("/Volumes/Corvane")));
-}
-
-TEST_F(DarwinMount, SaysWhichStepFailed) {
-  const std::string folder = kExtensionFolder;
-  fs::remove(kExtensionFolder / "load_cvfuse");
-  ExpectMountError({}, "start " + folder + "/load_cvfuse: No such file or directory\n");
-
-  WriteFile("/dev/cvfuse0", "busy");
-  ExpectMountError({}, "no free /dev/cvfuse device\n");
-
-  fs::create_symlink("/dev/null", "/dev/cvfuse1");
-  ExpectMountError({}, folder + "/mount_cvfuse: exit status 1\n");
 }
 
 }  // namespace

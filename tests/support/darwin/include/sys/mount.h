@@ -10,9 +10,11 @@ struct statfs {
   uid_t f_owner;
   char f_fstypename[16];
   char f_mntonname[1024];
+  char f_mntfromname[1024];
 };
 
 extern "C" {
+int getfsstat(struct statfs* records, int size, int flags);
 int getmntinfo(struct statfs** records, int flags);
 int unmount(const char* path, int flags);
 }
