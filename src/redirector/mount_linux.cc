@@ -46,8 +46,12 @@ Result<Occupants> MountsAt(const std::string& mountpoint) {
   Occupants occupants;
   std::ifstream table(kTable);
   for (std::string line; std::getline(table, line);) {
+    // Not with >>, which also splits at white space that the table does not escape.
+    std::istringstream fields(line);
     std::string skipped, device, path;
-    std::istringstream(line) >> skipped >> skipped >> device >> skipped >> path;
+    for (std::string* field : {&skipped, &skipped, &device, &skipped, &path}) {
+      std::getline(fields, *field, ' ');
+    }
     if (path != wanted) continue;
     // Blanks within a field are escaped, so no other field can hold that text.
     occupants.push_back(line.contains(redirectors) ? std::optional(device) : std::nullopt);

@@ -98,6 +98,16 @@ TEST_P(Exclusion, LeavesOtherFileSystemsAlone) {
   EXPECT_THAT(RedirectorMounts(), IsEmpty());
 }
 
+// The table shows the present name of a bound folder, which is for its owner to choose.
+TEST_P(Exclusion, IsNotMisledByTheNameOfAnotherMount) {
+  fs::create_directories("/tmp/a\r/corvane");
+  fs::create_directory("/bound");
+  ASSERT_EQ(::mount("/tmp/a\r/corvane", "/bound", nullptr, MS_BIND, nullptr), 0);
+  const Daemon daemon({.user = starter()});
+  ASSERT_TRUE(Serves()) << daemon.out();
+  ExpectCleanEnd(daemon, SIGTERM);
+}
+
 // The kernel gives a new mount the lowest free device number: likely that of the one just removed.
 TEST_P(Exclusion, DoesNotTakeADeadMountForThatOfAnEarlierDaemon) {
   const Daemon earlier({.user = kAlice});
