@@ -40,7 +40,8 @@ struct Mount {
 };
 
 // Mounts a read-only file system for all users on the directory `mountpoint`, where nothing is
-// mounted. Keeps `start_lock` until the mount is claimed and shows in the table, or has failed.
+// mounted. Claims the mount before it shows in the table, and keeps `start_lock` until it does show
+// or has failed.
 [[nodiscard]] Result<Mount> MountFuse(const std::string& mountpoint, const Starter& starter,
                                       Descriptor start_lock);
 

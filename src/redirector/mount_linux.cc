@@ -31,6 +31,29 @@ Result<Descriptor> OpenFreeMountpoint(const std::string& mountpoint) {
   return directory;
 }
 
+// A mount that is in no table yet, and that vanishes with the descriptor unless it is attached.
+Result<Descriptor> NewMount(const std::string& mountpoint, const Descriptor& connection,
+                            uid_t owner) {
+  const Descriptor context(::fsopen("fuse", FSOPEN_CLOEXEC));
+  const auto set = [&](const char* key, const std::string& value) {
+    return ::fsconfig(context.get(), FSCONFIG_SET_STRING, key, value.c_str(), 0) == 0;
+  };
+  const auto enable = [&](const char* key) {
+    return ::fsconfig(context.get(), FSCONFIG_SET_FLAG, key, nullptr, 0) == 0;
+  };
+  const bool created =
+      context && set("source", kFileSystemName) && set("fd", std::to_string(connection.get())) &&
+      set("rootmode", fmt::format("{:o}", S_IFDIR)) && set("user_id", std::to_string(owner)) &&
+      set("group_id", std::to_string(::getgid())) && enable("allow_other") && enable("ro") &&
+      ::fsconfig(context.get(), FSCONFIG_CMD_CREATE, nullptr, nullptr, 0) == 0;
+  if (!created) return FailCall("mount", mountpoint);
+
+  Descriptor mount(::fsmount(context.get(), FSMOUNT_CLOEXEC,
+                             MOUNT_ATTR_RDONLY | MOUNT_ATTR_NOSUID | MOUNT_ATTR_NODEV));
+  if (!mount) return FailCall("mount", mountpoint);
+  return mount;
+}
+
 }  // namespace
 
 // A mount's id is its device number, which its copies in other mount namespaces share.
@@ -68,20 +91,24 @@ Result<Mount> MountFuse(const std::string& mountpoint, const Starter& starter,
   Descriptor connection(::open(kDevice, O_RDWR | O_CLOEXEC));
   if (!connection) return FailCall("open", kDevice);
 
-  // The very directory that was checked, whatever its name leads to by now.
-  const std::string target = fmt::format("/proc/self/fd/{}", directory->get());
-  const std::string options = fmt::format("fd={},rootmode={:o},user_id={},group_id={},allow_other",
-                                          connection.get(), S_IFDIR, starter.uid, ::getgid());
-  if (::mount(kFileSystemName, target.c_str(), "fuse", MS_RDONLY | MS_NOSUID | MS_NODEV,
-              options.c_str()) != 0) {
+  const Result<Descriptor> mount = NewMount(mountpoint, connection, starter.uid);
+  if (!mount) return std::unexpected(mount.error());
+
+  // Claimed before it shows, or an earlier daemon whose mount had the same device number could take
+  // it for its own.
+  struct statx status = {};
+  if (::statx(mount->get(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, 0, &status) != 0) {
     return FailCall("mount", mountpoint);
   }
-
-  const Result<Occupants> mounted = MountsAt(mountpoint);
-  if (!mounted) return std::unexpected(mounted.error());
-  if (mounted->empty() || !mounted->back()) return FailCall("mount", mountpoint, EBUSY);
-  Result<Claim> claim = Claim::Make(*mounted->back());
+  Result<Claim> claim =
+      Claim::Make(fmt::format("{}:{}", status.stx_dev_major, status.stx_dev_minor));
   if (!claim) return std::unexpected(claim.error());
+
+  // On the very directory that was checked, whatever its name leads to by now.
+  if (::move_mount(mount->get(), "", directory->get(), "",
+                   MOVE_MOUNT_F_EMPTY_PATH | MOVE_MOUNT_T_EMPTY_PATH) != 0) {
+    return FailCall("mount", mountpoint);
+  }
   return Mount{.connection = std::move(connection), .claim = *std::move(claim)};
 }
 

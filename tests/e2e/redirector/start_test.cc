@@ -1,5 +1,7 @@
 // The checks at start-up, and mounts that fail.
 
+#include <sys/mount.h>
+
 #include "tests/e2e/redirector/fixture.h"
 
 namespace test {
@@ -83,6 +85,15 @@ TEST_P(FailedMount, EndsWithStatusZero) {
 
   fs::create_directory_symlink("/home", "/corvane");
   ExpectMountError({.user = starter()}, "mount /corvane: Not a directory\n");
+  EXPECT_THAT(RedirectorMounts(), IsEmpty());
+}
+
+TEST_P(FailedMount, LeavesNoMountThatItCouldNotClaim) {
+  // Room for itself, the folder and the lock of the starts.
+  ASSERT_EQ(::mount("full", "/var/run", "tmpfs", 0, "nr_inodes=3"), 0);
+  const Daemon daemon({.user = starter()});
+  EXPECT_EQ(daemon.Wait(), 0);
+  EXPECT_THAT(daemon.out(), testing::EndsWith(".claim: No space left on device\n"));
   EXPECT_THAT(RedirectorMounts(), IsEmpty());
 }
 
