@@ -1,5 +1,6 @@
 #include "redirector/job.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -23,6 +24,7 @@ Result<Job> Job::Start(const std::function<Result<void>()>& work) {
   if (::pipe(ends.data()) != 0) return FailCall("start", kName);
   Descriptor reader(ends[0]);
   const Descriptor writer(ends[1]);
+  if (::fcntl(reader.get(), F_SETFD, FD_CLOEXEC) != 0) return FailCall("start", kName);
   const pid_t pid = ::fork();
   if (pid < 0) return FailCall("start", kName);
   if (pid > 0) return Job(pid, std::move(reader));

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <future>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -26,6 +29,10 @@ extern "C" char** environ;
 
 namespace redirector {
 namespace {
+
+// How long a signal may wait for a mount program that has mounted and may be keeping the mount
+// busy.
+constexpr std::chrono::seconds kMountingGrace(1);
 
 // Were one of the three closed, the connection could get its number, and the messages with it.
 void FillStandardDescriptors() {
@@ -84,24 +91,37 @@ void MountAndServe(const std::string& mountpoint) {
   }
 
   // These end the process themselves, since serving goes on for as long as a copy of the mount is
-  // left in some mount namespace.
+  // left in some mount namespace. They take turns, so that none cuts another short and no copy is
+  // started while an unmount holds root's rights.
+  std::mutex ending;
   const auto finish_mounting = [&] {
     const Result<void> mounted = mount->unfinished ? mount->unfinished->Wait() : Result<void>();
     if (mounted) return;
+    const std::scoped_lock turn(ending);
     unmount(*identity, mountpoint, mount->claim, IfBusy::kForce);
     PrintMountError(mounted.error());
     std::_Exit(EXIT_SUCCESS);
   };
   const auto stop = [&] {
+    const std::scoped_lock turn(ending);
     if (unmount(*identity, mountpoint, mount->claim, IfBusy::kFail)) std::_Exit(EXIT_SUCCESS);
   };
+  const auto relaunch = [&] {
+    const std::scoped_lock turn(ending);
+    Relaunch(file_system, *identity, mountpoint, mount->claim, executable);
+  };
+
+  const std::future<void> mounting = std::async(std::launch::async, finish_mounting);
+  // Ending before the mount shows would leave it behind, dead.
+  const auto await_mount = [&] {
+    while (mounting.wait_for(kMountingGrace) == std::future_status::timeout) {
+      if (IsOccupied(mountpoint)) return;
+    }
+  };
   // Serving ends with the unmount of a relaunch too; the task's destructor lets that finish.
-  const SignalTask signals({
-      .first = finish_mounting,
-      .interrupt = stop,
-      .relaunch = [&] { Relaunch(file_system, *identity, mountpoint, mount->claim, executable); },
-  });
+  const SignalTask signals({.first = await_mount, .interrupt = stop, .relaunch = relaunch});
   Serve(std::move(mount->connection), file_system);
+  mounting.wait();  // Here, where signals are still heard.
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ using Occupants = std::vector<std::optional<MountId>>;
 // special rights.
 [[nodiscard]] Result<Occupants> MountsAt(const std::string& mountpoint);
 
+// Whether the mount table is known to show a mount at `mountpoint`.
+inline bool IsOccupied(const std::string& mountpoint) {
+  const Result<Occupants> occupants = MountsAt(mountpoint);
+  return occupants && !occupants->empty();
+}
+
 // What a system may want to know about the daemon behind a mount.
 struct Starter {
   uid_t uid;

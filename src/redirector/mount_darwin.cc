@@ -87,11 +87,6 @@ Result<Descriptor> OpenFreeDevice() {
   }
 }
 
-bool IsOccupied(const std::string& mountpoint) {
-  const Result<Occupants> occupants = MountsAt(mountpoint);
-  return occupants && !occupants->empty();
-}
-
 // The program takes "-o OPTIONS DESCRIPTOR MOUNTPOINT", and ends once the mount is in place.
 Result<void> RunMountProgram(Descriptor device, const std::string& mountpoint,
                              const std::string& daemon, Descriptor start_lock) {

@@ -24,8 +24,7 @@ class [[nodiscard]] NoSuspension {
   std::array<void (*)(int), 3> dispositions_{};
 };
 
-// A thread that acts on the held signals. It runs one action at a time, so that a relaunch never
-// runs while an unmount holds root's rights.
+// A thread that acts on the held signals, one at a time.
 class SignalTask {
  public:
   struct Actions {

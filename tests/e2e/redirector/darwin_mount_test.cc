@@ -79,6 +79,24 @@ TEST_F(DarwinMount, ServesAsTheUserWhileTheProgramRunsAndTakesItsFailureForTheMo
   EXPECT_THAT(RedirectorMounts(), IsEmpty());
 }
 
+TEST_F(DarwinMount, HearsASignalOnceItHasMountedThoughTheProgramNeverEnds) {
+  Hold("mount");
+  Hold("end");
+  const Daemon daemon({.user = kBob});
+  ASSERT_TRUE(Starts("mount_cvfuse"));
+  daemon.Signal(SIGTERM);
+  Release("mount");
+  // The program's own look at the mount may keep it busy for that signal.
+  ASSERT_TRUE(Eventually([&] {
+    if (!daemon.err().empty()) daemon.Signal(SIGTERM);
+    return StatusOf(daemon.pid(), "State") == "Z (zombie)";
+  }));
+  EXPECT_EQ(daemon.Wait(), 0);
+  Release("end");
+  daemon.WaitForAll();
+  EXPECT_THAT(RedirectorMounts(), IsEmpty());
+}
+
 TEST_F(DarwinMount, CannotBeSuspendedByItsStarterSoAsToHoldUpOtherStarts) {
   Hold("load");
   Hold("mount");

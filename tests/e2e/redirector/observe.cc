@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <exception>
 #include <sstream>
 #include <system_error>
 
@@ -63,7 +64,11 @@ std::string StatusOf(pid_t id, std::string_view field) {
 std::vector<std::string> UidsOfThreads(pid_t pid) {
   std::vector<std::string> uids;
   for (const std::string& thread : ListDir(fmt::format("/proc/{}/task", pid))) {
-    uids.push_back(StatusOf(std::stoi(thread), "Uid"));
+    try {
+      uids.push_back(StatusOf(std::stoi(thread), "Uid"));
+    } catch (const std::exception&) {
+      if (fs::exists("/proc/" + thread)) throw;  // Otherwise it has ended since the listing.
+    }
   }
   return uids;
 }
