@@ -20,8 +20,8 @@ std::filesystem::path TempDirectory();
 // HOME, or what the user database says when that is unset or empty.
 [[nodiscard]] Result<std::filesystem::path> HomeDirectory();
 
-// The running executable, with symbolic links resolved. Ask before anything may move the file:
-// Linux reports where it is now, macOS where it was started from.
+// Where the running executable was started from, with symbolic links resolved. Ask early: it fails
+// once nothing is there, and may depend on the working directory.
 [[nodiscard]] Result<std::filesystem::path> ExecutablePath();
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 // The few calls that macOS and Linux spell differently.
 namespace platform::system {
 
-// A path that leads to the running executable, possibly through symbolic links.
+// The path that the running executable was started by. It may be relative, or pass through links.
 std::string ExecutableName();
 
 // Exchanges two existing paths in one atomic step. Returns 0 or an errno value, which is ENOTSUP

@@ -1,6 +1,8 @@
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 
@@ -8,7 +10,11 @@
 
 namespace platform::system {
 
-std::string ExecutableName() { return "/proc/self/exe"; }
+// Not /proc/self/exe, which follows the file when another run's update sets its bundle aside.
+std::string ExecutableName() {
+  const auto* const name = std::bit_cast<const char*>(::getauxval(AT_EXECFN));
+  return name != nullptr ? name : "";
+}
 
 int Exchange(const char* first, const char* second) {
   if (::renameat2(AT_FDCWD, first, AT_FDCWD, second, RENAME_EXCHANGE) == 0) return 0;

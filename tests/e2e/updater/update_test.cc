@@ -119,6 +119,24 @@ TEST_F(Update, ARunWhoseBundleWasReplacedMeanwhileAppliesAndStopsNothing) {
               HasSubstr("replaced+since+this+run+began&error_type=apply&"));
 }
 
+TEST_F(Update, ARunThatStartsDuringASwapLeavesTheOldBundleAlone) {
+  const std::string pipe = product_.home() / "start";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  Subprocess slow = Start({"check"}, {"TEST_START_PIPE=" + pipe});
+  base::OpenFile start = Must(base::OpenFile::Open(pipe, O_WRONLY));
+
+  // This moves the slow run's executable to the temporary directory.
+  ASSERT_THAT(Run({"download-latest"}), Ends(0, "true\n"));
+  ASSERT_THAT(Run({"apply-downloaded"}), Ends(0, "true\n"));
+  product_.InstallUpdater(UPDATER_UNDER_TEST);
+  server_.Offer(server_.Pack("1.2.0", product_.Contents("1.2.0")));
+  ASSERT_OK(start.Close());
+
+  EXPECT_EQ(slow.Wait(), 0);
+  EXPECT_EQ(product_.Version(), "1.2.0");
+  EXPECT_EQ(product_.Calls().back(), "open " + product_.bundle().native());
+}
+
 TEST_F(Update, DoesNotDependOnWhatItsParentLeftIt) {
   const std::pair<Texts, std::string> cases[] = {
       // The log goes to a pipe whose reader is gone.
