@@ -20,13 +20,24 @@ namespace {
 // How long another run's extraction, swap and privileged install are waited for.
 constexpr base::Duration kLongestApply = 5min;
 
+std::unexpected<Error> FailReplaced(const fs::path& bundle) {
+  return Fail("{} has been replaced since this run began", bundle.native());
+}
+
 Result<void> CheckNotReplaced(const Result<base::OpenFile>& installed, const fs::path& bundle) {
   if (!installed && !base::HasErrno(installed.error(), ENOENT)) return Fail(installed.error());
   // A bundle that was missing must be missing still.
   ASSIGN_OR_RETURN(const bool same,
                    installed ? util::IsInPlace(*installed) : !util::LinkStatus(bundle));
-  if (!same) return Fail("{} has been replaced since this run began", bundle.native());
+  if (!same) return FailReplaced(bundle);
   return {};
+}
+
+// A privileged install may rewrite the bundle where it stands, which shows only in the version.
+Result<void> CheckSameVersion(const Config& config, const updater::UpdateOptions& options) {
+  const std::string version = config.corvaneVersion();
+  if (version.empty() || options.Version.empty() || version == options.Version) return {};
+  return FailReplaced(options.DestinationPath);
 }
 
 Result<void> apply(const fs::path& archive, const fs::path& bundle, const util::ContentCheck& check,
@@ -95,6 +106,7 @@ Result<void> Context::Apply(const updater::Update& update, const updater::Update
   if (Result<void> applied = apply(archive, bundle, check, tmp_dir, log_); !applied) {
     const auto* rename = applied.error().As<util::RenameError>();
     if (rename == nullptr || rename->from != host_.settings.privileged_bundle) return applied;
+    RETURN_IF_ERROR(CheckSameVersion(config_, options));
     RETURN_IF_ERROR(InstallPrivileged(config_.corvanePath(), archive, bundle, check, log_));
   }
   UpdateSpotlight(bundle, host_);

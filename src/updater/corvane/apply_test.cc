@@ -69,7 +69,8 @@ TEST_F(Apply, AsksForMoreRightsOnlyWhenTheSystemWideBundleCannotBeMoved) {
   const std::string install =
       fmt::format("corvane install --components=app --source-path={}.unzipped/{}", archive_,
                   product.bundle().filename().native());
-  EXPECT_THAT(Calls(), ElementsAre(install, install, StartsWith("mdimport"), StartsWith("xattr")));
+  EXPECT_THAT(Calls(), ElementsAre("corvane version -S", install, "corvane version -S", install,
+                                   StartsWith("mdimport"), StartsWith("xattr")));
 }
 
 TEST_F(Apply, FlushesBeforeEachStepThatCannotBeTakenBack) {
@@ -109,6 +110,13 @@ TEST_F(Apply, FlushesBeforeEachStepThatCannotBeTakenBack) {
     EXPECT_EQ(seen, expected.seen);
     EXPECT_EQ(product.Version(), expected.installed);
   }
+}
+
+TEST_F(Apply, AsksForNoMoreRightsOverAVersionThatWasInstalledInPlace) {
+  settings.privileged_bundle = product.bundle();
+  product.Install("1.2.0");
+  EXPECT_THAT(Run({.renames = "a"}), FailsWith(testing::EndsWith("since this run began")));
+  EXPECT_EQ(product.Version(), "1.2.0");
 }
 
 TEST_F(Apply, AnotherRunsLockIsWaitedForButNotForEver) {

@@ -50,6 +50,8 @@ class Config final : public updater::Config {
   // macOS needs none.
   static std::filesystem::path notifyProgram() { return {}; }
   [[nodiscard]] Result<command::Program> promptProgram() const;
+  // Asks the product's command-line program. Empty if it cannot tell.
+  std::string corvaneVersion() const;
   // Runs three programs to find out. What they cannot tell is left empty.
   updater::UpdateOptions updaterOptions() const;
 
@@ -71,7 +73,6 @@ class Config final : public updater::Config {
 
   // installation.cc
   std::filesystem::path execPath() const;
-  std::string corvaneVersion() const;
   std::string osVersion() const;
   static std::string osArch();
 
