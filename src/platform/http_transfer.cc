@@ -139,12 +139,11 @@ Result<void> Transfer::Run() {
   }
 }
 
-// libcurl's own limit for slow transfers goes by the average speed, and so would end one that
-// moves.
 Result<void> Transfer::CheckDeadlines() {
   const auto now = std::chrono::steady_clock::now();
   if (handshake_deadline_ && now > *handshake_deadline_) return Failure("TLS handshake timeout");
 
+  // Not libcurl's low-speed limit, which would also end a slow transfer that still moves.
   Progress progress;
   curl_easy_getinfo(easy_.get(), CURLINFO_HEADER_SIZE, &progress.head);
   curl_easy_getinfo(easy_.get(), CURLINFO_SIZE_DOWNLOAD_T, &progress.body);

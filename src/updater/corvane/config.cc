@@ -57,6 +57,7 @@ Result<void> Config::loadFromPath(const fs::path& path) {
                                            {"autoSet", &store.AutoSet},
                                            {"lastAppliedVersion", &store.LastAppliedVersion}}));
 
+  // Value by value, so that one of ours that could not be saved stays.
   if (store.InstallID != stored_.InstallID) store_.InstallID = store.InstallID;
   if (store.Auto != stored_.Auto || store.AutoSet != stored_.AutoSet) {
     store_.Auto = store.Auto;
@@ -73,7 +74,7 @@ Result<void> Config::save(const std::function<void(Store&)>& change) {
   const Result<base::UniqueFd> lock = LockFolder();
   Reload();
   change(store_);
-  RETURN_IF_ERROR(lock);
+  RETURN_IF_ERROR(lock);  // Only now: the change holds in memory either way.
   ASSIGN_OR_RETURN(const fs::path file, path());
   RETURN_IF_ERROR(saveToPath(file));
   stored_ = store_;

@@ -73,8 +73,8 @@ Result<void> RemoveAt(int parent, const fs::path& name, const fs::path& path) {
   }
   const bool is_dir = S_ISDIR(status.st_mode);
   Result<void> emptied = is_dir ? RemoveEntriesAt(parent, name, path) : Result<void>();
-  if (::unlinkat(parent, name.c_str(), is_dir ? AT_REMOVEDIR : 0) == 0 || errno == ENOENT)
-    return {};
+  const int flags = is_dir ? AT_REMOVEDIR : 0;
+  if (::unlinkat(parent, name.c_str(), flags) == 0 || errno == ENOENT) return {};
   if (!emptied) return emptied;
   return base::FailErrno("remove", path.native());
 }

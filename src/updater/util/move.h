@@ -22,7 +22,7 @@ struct RenameError {
 [[nodiscard]] Result<void> Rename(const std::filesystem::path& from,
                                   const std::filesystem::path& to);
 
-// Makes the renames so far last.
+// Gets the renames made so far onto stable storage.
 using Commit = std::function<Result<void>()>;
 inline Result<void> NothingToCommit() { return {}; }
 
