@@ -30,9 +30,11 @@ extern "C" char** environ;
 namespace redirector {
 namespace {
 
-// How long a signal may wait for a mount program that has mounted and may be keeping the mount
+// How long each signal waits for a mount program that has mounted and may be keeping the mount
 // busy.
-constexpr std::chrono::seconds kMountingGrace(1);
+constexpr std::chrono::seconds kMountingGrace(5);
+// How often a signal that came before the mount showed looks for it in the mount table.
+constexpr std::chrono::milliseconds kMountTablePause(10);
 
 // Were one of the three closed, the connection could get its number, and the messages with it.
 void FillStandardDescriptors() {
@@ -102,19 +104,21 @@ void MountAndServe(const std::string& mountpoint) {
     PrintMountError(mounted.error());
     std::_Exit(EXIT_SUCCESS);
   };
+  const std::future<void> mounting = std::async(std::launch::async, finish_mounting);
   const auto stop = [&] {
+    mounting.wait_for(kMountingGrace);
     const std::scoped_lock turn(ending);
     if (unmount(*identity, mountpoint, mount->claim, IfBusy::kFail)) std::_Exit(EXIT_SUCCESS);
   };
   const auto relaunch = [&] {
+    mounting.wait_for(kMountingGrace);
     const std::scoped_lock turn(ending);
     Relaunch(file_system, *identity, mountpoint, mount->claim, executable);
   };
 
-  const std::future<void> mounting = std::async(std::launch::async, finish_mounting);
   // Ending before the mount shows would leave it behind, dead.
   const auto await_mount = [&] {
-    while (mounting.wait_for(kMountingGrace) == std::future_status::timeout) {
+    while (mounting.wait_for(kMountTablePause) == std::future_status::timeout) {
       if (IsOccupied(mountpoint)) return;
     }
   };

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "tests/e2e/redirector/fixture.h"
 #include "tests/support/eventually.h"
@@ -86,14 +88,24 @@ TEST_F(DarwinMount, HearsASignalOnceItHasMountedThoughTheProgramNeverEnds) {
   ASSERT_TRUE(Starts("mount_cvfuse"));
   daemon.Signal(SIGTERM);
   Release("mount");
-  // The program's own look at the mount may keep it busy for that signal.
-  ASSERT_TRUE(Eventually([&] {
-    if (!daemon.err().empty()) daemon.Signal(SIGTERM);
-    return StatusOf(daemon.pid(), "State") == "Z (zombie)";
-  }));
   EXPECT_EQ(daemon.Wait(), 0);
   Release("end");
   daemon.WaitForAll();
+  EXPECT_THAT(RedirectorMounts(), IsEmpty());
+}
+
+TEST_F(DarwinMount, LetsEverySignalWaitAWhileForAProgramThatKeepsTheMountBusy) {
+  Hold("look");
+  const Daemon daemon({.user = kBob});
+  ASSERT_TRUE(Serves());
+  daemon.Signal(SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return daemon.err() == kBusyUnmount; })) << daemon.err();
+
+  daemon.Signal(SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // For an unmount that is too early.
+  ASSERT_EQ(daemon.err(), kBusyUnmount);
+  Release("look");
+  EXPECT_EQ(daemon.Wait(), 0);
   EXPECT_THAT(RedirectorMounts(), IsEmpty());
 }
 

@@ -19,6 +19,8 @@ inline const std::filesystem::path kExtensionFolder =
     "/Library/Filesystems/cvfuse.fs/Contents/Resources";
 
 inline constexpr const char* kMountError = "Mount error, exiting cleanly: ";
+inline constexpr const char* kBusyUnmount =
+    "Couldn't unmount cleanly: unmount /corvane: Device or resource busy\n";
 
 inline void ExpectMountError(const Launch& launch, const std::string& cause = "") {
   const Daemon daemon(launch);

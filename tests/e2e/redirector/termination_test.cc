@@ -13,9 +13,6 @@
 namespace test {
 namespace {
 
-constexpr std::string_view kBusy =
-    "Couldn't unmount cleanly: unmount /corvane: Device or resource busy\n";
-
 class Termination : public EveryWayTest {};
 INSTANTIATE_TEST_SUITE_P(, Termination, Termination::Ways(), Termination::Name);
 
@@ -46,7 +43,7 @@ TEST_P(Termination, IsTriedAgainOnEachSignalAndAFailureLeavesItServingAsTheUser)
     std::string messages;
     for (const int signal : {SIGTERM, SIGINT}) {
       daemon.Signal(signal);
-      messages += kBusy;
+      messages += kBusyUnmount;
       ASSERT_TRUE(Eventually([&] { return daemon.err() == messages; })) << daemon.err();
       ExpectServingAsStarter(daemon);
       EXPECT_EQ(ReadLinkAs(kAlice, "/corvane/team"), kAlicesTeam);
@@ -89,7 +86,7 @@ TEST_P(Termination, SparesAMountThatCoversItsOwn) {
   ASSERT_TRUE(Serves());
   ASSERT_EQ(::mount("cover", "/corvane", "tmpfs", 0, nullptr), 0);
   daemon.Signal(SIGTERM);
-  ASSERT_TRUE(Eventually([&] { return daemon.err() == kBusy; })) << daemon.err();
+  ASSERT_TRUE(Eventually([&] { return daemon.err() == kBusyUnmount; })) << daemon.err();
   ASSERT_EQ(::umount("/corvane"), 0);
   ExpectCleanEnd(daemon, SIGTERM);
 }

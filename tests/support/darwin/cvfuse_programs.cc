@@ -2,9 +2,11 @@
 // is started by. Each run adds a line to /tmp/cvfuse.log: the name, the arguments, the environment,
 // the effective uid, the umask, the working directory and what its descriptors lead to.
 //
-// A test steers it with files. It waits at the step "load", "mount" or "end" for as long as
-// /tmp/cvfuse.hold-STEP exists, and fails after mounting if /tmp/cvfuse.fail does.
+// A test steers it with files. It waits at the step "load", "mount", "look" (where it keeps the new
+// mount busy) or "end" for as long as /tmp/cvfuse.hold-STEP exists, and fails after mounting if
+// /tmp/cvfuse.fail does.
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -43,8 +45,11 @@ bool Mount(const char* descriptor, const char* mountpoint) {
     return false;
   }
   ::close(std::atoi(descriptor));
+  const int in_use = ::open(mountpoint, O_PATH);
   struct stat status = {};
-  if (::stat(mountpoint, &status) != 0) return false;  // Only the daemon can answer this.
+  if (::fstat(in_use, &status) != 0) return false;  // Only the daemon can answer this.
+  Reach("look");
+  ::close(in_use);
   Reach("end");
   return !fs::exists("/tmp/cvfuse.fail");
 }
