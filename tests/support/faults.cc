@@ -82,10 +82,10 @@ int __wrap_close(int fd) {
 
 int __wrap_syncfs(int fd) {
   std::unique_lock lock(mutex);
-  const std::function<bool()> flush = active.flush;
+  const std::function<bool(int)> flush = active.flush;
   lock.unlock();  // It may look at files.
   if (!flush) return __real_syncfs(fd);
-  return flush() ? 0 : FailWith(EIO);
+  return flush(fd) ? 0 : FailWith(EIO);
 }
 
 }  // extern "C"

@@ -16,8 +16,9 @@ struct Faults {
   // The names of files that cannot be written, or closed, as patterns of the shell.
   std::string failing_write;
   std::string failing_close;
-  // Called in the place of each flush of a file system, which fails with EIO if it returns false.
-  std::function<bool()> flush;
+  // Called in the place of each flush of a file system, with the descriptor that it is through. The
+  // flush fails with EIO if it returns false.
+  std::function<bool(int fd)> flush;
 };
 
 // Injects faults for its own lifetime.

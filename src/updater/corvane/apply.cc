@@ -45,9 +45,10 @@ Result<void> apply(const fs::path& archive, const fs::path& bundle, const util::
   return util::UnzipOver(archive, bundle.filename(), bundle, check, tmp_dir, log);
 }
 
+// `installed` is the bundle that it is to replace, as this run found it.
 Result<void> InstallPrivileged(const fs::path& corvane, const fs::path& archive,
-                               const fs::path& bundle, const util::ContentCheck& check,
-                               base::Log& log) {
+                               const fs::path& bundle, const Result<base::OpenFile>& installed,
+                               const util::ContentCheck& check, base::Log& log) {
   log.Infof(
       "The error was a problem renaming (moving) the app, let's trying installing the app via "
       "corvane install --components=app which has more privileges");
@@ -63,9 +64,10 @@ Result<void> InstallPrivileged(const fs::path& corvane, const fs::path& archive,
     log.Errorf("Error trying to install the app (privileged): {}", run.outcome.error());
     return run.outcome;
   }
-  // That program promises only that the bundle is in place.
-  ASSIGN_OR_RETURN(const base::OpenFile installed, base::OpenFile::Open(bundle));
-  return util::FlushFileSystem(installed);
+  // That program promises only that the bundle is in place. Its writes go through descriptors of
+  // its own, and a flush learns of their failures only through one that was opened before them.
+  if (!installed) return Fail(installed.error());
+  return util::FlushFileSystem(*installed);
 }
 
 void UpdateSpotlight(const fs::path& bundle, const Host& host) {
@@ -107,7 +109,8 @@ Result<void> Context::Apply(const updater::Update& update, const updater::Update
     const auto* rename = applied.error().As<util::RenameError>();
     if (rename == nullptr || rename->from != host_.settings.privileged_bundle) return applied;
     RETURN_IF_ERROR(CheckSameVersion(config_, options));
-    RETURN_IF_ERROR(InstallPrivileged(config_.corvanePath(), archive, bundle, check, log_));
+    RETURN_IF_ERROR(
+        InstallPrivileged(config_.corvanePath(), archive, bundle, installed_, check, log_));
   }
   UpdateSpotlight(bundle, host_);
   RemoveQuarantine(bundle, host_);

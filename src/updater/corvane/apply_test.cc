@@ -96,7 +96,7 @@ TEST_F(Apply, FlushesBeforeEachStepThatCannotBeTakenBack) {
     SCOPED_TRACE(fmt::format("renames '{}', flush {} fails", expected.renames, expected.failing));
     Reinstall();
     Seen seen;
-    const auto flush = [&] {
+    const auto flush = [&](int /*fd*/) {
       EXPECT_TRUE(fs::exists(extracted / "Resources/notes")) << "the last entry";
       seen.push_back(product.Version() + ' ' + test::ReadFile(extracted / "version"));
       return seen.size() != expected.failing;
@@ -110,6 +110,20 @@ TEST_F(Apply, FlushesBeforeEachStepThatCannotBeTakenBack) {
     EXPECT_EQ(seen, expected.seen);
     EXPECT_EQ(product.Version(), expected.installed);
   }
+}
+
+// That program writes through descriptors of its own. A flush learns of their failures only through
+// one that was opened before they were made.
+TEST_F(Apply, FlushesAPrivilegedInstallThroughTheBundleThatItReplaced) {
+  settings.privileged_bundle = product.bundle();
+  std::vector<fs::path> flushed;
+  const auto flush = [&](int fd) {
+    flushed.push_back(fs::read_symlink(fmt::format("/proc/self/fd/{}", fd)));
+    return true;
+  };
+  EXPECT_OK(Run({.renames = "a", .flush = flush}));
+  ASSERT_FALSE(flushed.empty());
+  EXPECT_EQ(flushed.back(), product.home() / "standin/replaced");
 }
 
 TEST_F(Apply, AsksForNoMoreRightsOverAVersionThatWasInstalledInPlace) {
