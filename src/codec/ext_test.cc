@@ -42,6 +42,7 @@ struct Marshalled {
   Result<Bytes> Form(std::string_view form) const {
     if (read == "bad") return Fail("cannot marshal");
     if (read == "empty") return Bytes::Make(0);
+    if (read == "blank") return ToBytes(" \t\r\n");
     return read == "null" ? Bytes() : ToBytes(form);
   }
   Result<void> Note(const std::string& form, base::ByteView in) {
@@ -76,6 +77,7 @@ TEST(Hooks, MarshalerMayFailOrGiveNothing) {
   EXPECT_THAT(Encoded(Marshalled<2>{"null"}, handle), GivesHex("c0"));
   EXPECT_THAT(Encoded(Marshalled<2>{"empty"}, handle), GivesHex("a0"));
   EXPECT_THAT(Encoded(Marshalled<2>{"empty"}, JsonHandle()), IsOkAndHolds("null"));
+  EXPECT_THAT(Encoded(Slice<Marshalled<2>>{{"blank"}}, JsonHandle()), IsOkAndHolds("[null]"));
   EXPECT_THAT(Encoded(Marshalled<2>{"bad"}, handle), FailsBecause("cannot marshal"));
   EXPECT_THAT(Decoded<Marshalled<2>>("\xa0", handle), FailsBecause("cannot unmarshal"));
 }

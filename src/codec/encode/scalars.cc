@@ -1,8 +1,18 @@
 // The encode functions of the types that take one call of the driver or of a hook.
 
+#include <string_view>
+
+#include "base/bytes.h"
 #include "codec/encode/encoder_impl.h"
 
 namespace codec {
+namespace {
+
+bool IsAllJsonBlanks(base::ByteView bytes) {
+  return base::AsText(bytes).find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace
 
 void EncoderImpl::kBool(const codecFnInfo&, Value rv) { e_->EncodeBool(rv.GetBool()); }
 
@@ -72,7 +82,8 @@ void EncoderImpl::marshal(const Hooks::Marshaler& marshaler, Value rv, bool as_i
                           charEncoding encoding) {
   const Bytes bytes = ValueOrRaise(marshaler.marshal(rv.address()));
   if (bytes.is_null()) return e_->EncodeNil();
-  if (as_is) return asis(bytes);
+  // Blanks alone would leave the container around them one value short, just as no bytes would.
+  if (as_is) return asis(IsAllJsonBlanks(bytes) ? base::ByteView() : bytes);
   e_->EncodeStringBytes(encoding, bytes);
 }
 

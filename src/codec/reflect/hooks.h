@@ -40,7 +40,8 @@ concept TextMarshaler = requires(T& value, base::ByteView bytes) {
   { value.UnmarshalText(bytes) } -> std::same_as<Result<void>>;
 };
 
-// Has its own JSON text, which JSON prefers to the text form and writes as it is; none is null.
+// Has its own JSON text, which JSON prefers to the text form and writes as it is; none, or only
+// blanks, is null.
 template <typename T>
 concept jsonMarshaler = requires(T& value, base::ByteView bytes) {
   { std::as_const(value).MarshalJSON() } -> std::same_as<Result<Bytes>>;
