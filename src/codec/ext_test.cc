@@ -32,7 +32,9 @@ struct Marshalled {
   {
     return Note("json ", in);
   }
-  void CodecEncodeSelf(Encoder& encoder) const { encoder.MustEncode(7); }
+  void CodecEncodeSelf(Encoder& encoder) const {
+    if (read != "silent") encoder.MustEncode(7);
+  }
   void CodecDecodeSelf(Decoder& decoder)
     requires(kForms >= 3)
   {
@@ -80,6 +82,19 @@ TEST(Hooks, MarshalerMayFailOrGiveNothing) {
   EXPECT_THAT(Encoded(Slice<Marshalled<2>>{{"blank"}}, JsonHandle()), IsOkAndHolds("[null]"));
   EXPECT_THAT(Encoded(Marshalled<2>{"bad"}, handle), FailsBecause("cannot marshal"));
   EXPECT_THAT(Decoded<Marshalled<2>>("\xa0", handle), FailsBecause("cannot unmarshal"));
+}
+
+TEST(Hooks, SelferThatWritesNothingIsNil) {
+  const Slice<Marshalled<3>> list{{"silent"}, {}};
+  EXPECT_THAT(Encoded(list, MsgpackHandle()), GivesHex("92 c0 07"));
+  EXPECT_THAT(Encoded(list, JsonHandle()), IsOkAndHolds("[null,7]"));
+  // Without a buffer, every byte goes straight to the stream.
+  base::StringWriter stream;
+  const JsonHandle handle;
+  Encoder encoder(handle);
+  encoder.Reset(stream);
+  ASSERT_OK(encoder.Encode(list));
+  EXPECT_EQ(stream.str(), "[null,7]");
 }
 
 enum class Id : uint8_t {};

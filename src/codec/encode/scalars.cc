@@ -63,7 +63,10 @@ void EncoderImpl::rawExt(const codecFnInfo&, Value rv) { e_->EncodeRawExt(rv.Ref
 void EncoderImpl::ext(const codecFnInfo& f, Value rv) { e_->EncodeExt(rv, f.xfTag, *f.xfFn); }
 
 void EncoderImpl::selferMarshal(const codecFnInfo&, Value rv) {
+  const encWriter::Position start = w_->Here();
   rv.type()->hooks->encode_self(rv.address(), *front_);
+  // Like an empty Raw: without a value the container around it would be one short.
+  if (!w_->WroteSince(start)) e_->EncodeNil();
 }
 
 void EncoderImpl::binaryMarshal(const codecFnInfo&, Value rv) {

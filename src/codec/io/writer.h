@@ -29,8 +29,18 @@ class encWriter {
   // Hands everything written so far to the destination.
   virtual void atEndOfEncode() = 0;
 
+  // A point in the output, to tell whether anything has been written since.
+  struct Position {
+    const uint8_t* next;
+    uint64_t spills;
+  };
+  Position Here() const { return {next_, spills_}; }
+  bool WroteSince(Position position) const {
+    return next_ != position.next || spills_ != position.spills;
+  }
+
   void writeb(base::ByteView bytes) {
-    if (bytes.size() > room()) return WritePastWindow(bytes);
+    if (bytes.size() > room()) return Spill(bytes);
     if (bytes.empty()) return;
     // The bytes may come from the storage that is being overwritten.
     std::memmove(Advance(bytes.size()), bytes.data(), bytes.size());
@@ -40,7 +50,7 @@ class encWriter {
 
   // One byte, and two.
   void writen1(uint8_t byte) {
-    if (room() == 0) return WritePastWindow({&byte, 1});
+    if (room() == 0) return Spill({&byte, 1});
     *Advance(1) = byte;
   }
   void writen2(uint8_t first, uint8_t second) { WriteNumber(first, second, 1); }
@@ -68,6 +78,12 @@ class encWriter {
   }
 
  private:
+  // Only such a write moves the window, so it may leave `next_` where it was.
+  void Spill(base::ByteView bytes) {
+    ++spills_;
+    WritePastWindow(bytes);
+  }
+
   uint8_t* Advance(size_t count) {
     next_ += count;
     return next_ - count;
@@ -77,6 +93,7 @@ class encWriter {
 
   uint8_t* next_ = nullptr;
   uint8_t* end_ = nullptr;
+  uint64_t spills_ = 0;  // Writes that went past the window.
 };
 
 // Writes to a byte string, which grows as needed.

@@ -16,7 +16,8 @@ namespace codec {
 class Decoder;
 class Encoder;
 
-// Writes and reads itself as exactly one value, with MustEncode and MustDecode.
+// Writes and reads itself as exactly one value, with MustEncode and MustDecode. Writing none gives
+// nil.
 template <typename T>
 concept Selfer = requires(T& value, Encoder& encoder, Decoder& decoder) {
   { std::as_const(value).CodecEncodeSelf(encoder) } -> std::same_as<void>;
