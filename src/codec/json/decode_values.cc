@@ -108,7 +108,9 @@ void jsonDecDriver::DecodeNakedText(decNaked& naked) {
   } else if (may_be_quoted && (text == "true" || text == "false")) {
     naked.v = valueTypeBool;
     naked.b = text == "true";
-  } else if (!may_be_quoted || !nakedNum(text, h_->PreferFloat, h_->SignedInteger, naked)) {
+  } else if (!may_be_quoted || !nakedNum(text, h_->PreferFloat, h_->SignedInteger, naked) ||
+             // Else two keys that are one double apart, such as 2^64 and 2^64 + 1, become one.
+             (naked.v == valueTypeFloat && !SameDecimal(text, naked.f))) {
     naked.v = valueTypeString;
     naked.s = Text(text);
   }

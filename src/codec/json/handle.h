@@ -31,7 +31,8 @@ class JsonHandle final : public Handle {
   bool TermWhitespace = false;
 
   // Quotes the numbers and booleans that are map keys, and reads them back as such into an Any key.
-  // A map becomes a Map<std::string, Any> in an empty Any.
+  // A key that no number gives back with its own value, such as "0x10" or "18446744073709551617",
+  // stays a text. A map becomes a Map<std::string, Any> in an empty Any.
   bool MapKeyAsString = false;
 
   // Converts byte strings, in the place of base 64.

@@ -1,9 +1,13 @@
 #include "codec/json/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "codec/failure.h"
@@ -41,6 +45,49 @@ uint64_t decUint64ViaFloat(std::string_view text) {
   return *number < 0 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(*number);
 }
 
+// A decimal as 0.`digits` times 10 to the power `point`, the digits without zeros at either end.
+// Zero has neither digits nor point.
+struct Decimal {
+  std::string digits;
+  int64_t point = 0;
+
+  bool operator==(const Decimal&) const = default;
+};
+
+// Far beyond the exponents of doubles, and far from overflowing a Decimal's point.
+constexpr int64_t kFarExponent = 100'000;
+
+// Of a finite number that ParseFloat takes; none if its exponent lies beyond those of doubles.
+std::optional<Decimal> DecimalOf(std::string_view text) {
+  if (text.starts_with('-') || text.starts_with('+')) text.remove_prefix(1);
+  const size_t e = std::min(text.find_first_of("eE"), text.size());
+  Decimal decimal;
+  bool after_point = false;
+  for (const char c : text.substr(0, e)) {
+    if (c == '.') {
+      after_point = true;
+    } else if (c != '0' || !decimal.digits.empty()) {
+      decimal.digits += c;
+      decimal.point += after_point ? 0 : 1;
+    } else if (after_point) {
+      --decimal.point;
+    }
+  }
+  const size_t last = decimal.digits.find_last_not_of('0');
+  if (last == std::string::npos) return Decimal();
+  decimal.digits.resize(last + 1);
+  if (e == text.size()) return decimal;
+
+  std::string_view exponent_text = text.substr(e + 1);
+  if (exponent_text.starts_with('+')) exponent_text.remove_prefix(1);
+  int64_t exponent = 0;
+  const auto outcome = std::from_chars(std::to_address(exponent_text.begin()),
+                                       std::to_address(exponent_text.end()), exponent);
+  if (outcome.ec != std::errc() || std::abs(exponent) > kFarExponent) return std::nullopt;
+  decimal.point += exponent;
+  return decimal;
+}
+
 template <typename... Arguments>
 std::string_view ToChars(NumberScratch& scratch, Arguments... arguments) {
   return {scratch.data(),
@@ -48,6 +95,12 @@ std::string_view ToChars(NumberScratch& scratch, Arguments... arguments) {
 }
 
 }  // namespace
+
+bool SameDecimal(std::string_view text, double number) {
+  NumberScratch scratch;
+  const std::optional<Decimal> read = DecimalOf(text);
+  return read && read == DecimalOf(NumberText(number, scratch));
+}
 
 std::string_view NumberText(int64_t value, NumberScratch& scratch) {
   return ToChars(scratch, value);

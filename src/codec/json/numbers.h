@@ -24,6 +24,10 @@ std::string_view NumberText(double value, NumberScratch& scratch);
 int64_t SignedFromText(std::string_view text);
 uint64_t UnsignedFromText(std::string_view text);
 
+// Whether `text`, a finite number that ParseFloat takes, has the value that NumberText writes for
+// `number`: "1e2" and "18446744073709551616" have that of their double, "1e-400" has not.
+bool SameDecimal(std::string_view text, double number);
+
 // Stores `text` as an integer if it is written as one and fits, and else as a float.
 [[nodiscard]] Result<void> nakedNum(std::string_view text, bool prefer_float, bool prefer_signed,
                                     decNaked& naked);
