@@ -31,6 +31,17 @@ Result<Number> Checked(Number number, Outcome outcome, std::string_view text) {
   return number;
 }
 
+// absl's from_chars, which unlike the standard one shows by its result which end of the range was
+// left, but for decimal texts only: it would also take "0x10" and "nan(abc)".
+absl::from_chars_result FromChars(std::string_view text, double& number) {
+  const auto foreign = [](char c) { return c == 'x' || c == 'X' || c == '('; };
+  if (std::ranges::any_of(text, foreign)) {
+    return {std::to_address(text.begin()), std::errc::invalid_argument};
+  }
+  const std::string_view digits = WithoutPlus(text);
+  return absl::from_chars(digits.data(), digits.data() + digits.size(), number);
+}
+
 template <typename Integer>
 Result<Integer> ParseInteger(std::string_view text) {
   const std::string_view digits = WithoutPlus(text);
@@ -46,16 +57,16 @@ Result<int64_t> ParseInt(std::string_view text) { return ParseInteger<int64_t>(t
 Result<uint64_t> ParseUint(std::string_view text) { return ParseInteger<uint64_t>(text); }
 
 Result<double> ParseFloat(std::string_view text) {
-  // from_chars would also take "0x10" and "nan(abc)".
-  const auto foreign = [](char c) { return c == 'x' || c == 'X' || c == '('; };
-  if (std::ranges::any_of(text, foreign)) return InvalidSyntax(text);
-
-  const std::string_view digits = WithoutPlus(text);
   double number = 0;
-  // Unlike the standard one, this from_chars shows by its result which end of the range was left.
-  auto outcome = absl::from_chars(digits.data(), digits.data() + digits.size(), number);
+  auto outcome = FromChars(text, number);
   if (outcome.ec == std::errc::result_out_of_range && std::abs(number) < 1) outcome.ec = {};
   return Checked(number, outcome, text);
+}
+
+bool IsFloatText(std::string_view text) {
+  double number = 0;
+  const auto outcome = FromChars(text, number);
+  return outcome.ptr == std::to_address(text.end()) && outcome.ec != std::errc::invalid_argument;
 }
 
 }  // namespace codec

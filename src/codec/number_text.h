@@ -16,4 +16,7 @@ namespace codec {
 // large fails.
 [[nodiscard]] Result<double> ParseFloat(std::string_view text);
 
+// Whether ParseFloat takes `text` for a number, whether or not it fits a double.
+bool IsFloatText(std::string_view text);
+
 }  // namespace codec

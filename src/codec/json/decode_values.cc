@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/text.h"
 #include "codec/fastpath/fastpath.h"
 #include "codec/json/decode_driver.h"
 #include "codec/json/numbers.h"
@@ -41,6 +42,8 @@ std::string_view jsonDecDriver::DecodeStringAsBytes() {
     // A copy, because a record's key has to outlast the reading of the colon.
     bs_ = decNumBytes();
     if (bs_.empty()) errorf("decode string: got first char {}", token);
+    // The characters of numbers also make words such as "--" and "e", which are no value at all.
+    if (!IsFloatText(bs_)) errorf("decode string: parsing {}: invalid syntax", base::Quote(bs_));
     return bs_;
   }
   tok_.reset();

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -142,6 +143,7 @@ TEST(Json, TargetsAcceptRelatedForms) {
                             {0.0, "1e-400"},
                             {-HUGE_VAL, R"("-Inf")"},
                             {"12", "12"},
+                            {Slice<std::string>{"-1.5e+400", "2"}, "[-1.5e+400, 2]"},
                             {"true", "true"},
                             {Bytes{1, 2, 3}, "[1, 2, 3]"},
                             {Bytes{0, 0, 0}, R"("AA\r\nAA")"},
@@ -192,6 +194,8 @@ TEST(Json, UnsuitableInputIsNamedInTheFailure) {
       {"", "[1,2]", "decode string: got first char ["},
       {Slice<std::string>(), "[,,]", "decode string: got first char ,"},
       {Map<std::string, Bytes>(), "{:null}", "decode string: got first char :"},
+      {Slice<std::string>(), "[--]", R"(decode string: parsing "--": invalid syntax)"},
+      {std::array<std::string, 1>(), "[e]", R"(decode string: parsing "e": invalid syntax)"},
       {"", R"("\x")", "unsupported escaped value: x"},
       {"", R"("\u123")", "need at least 4 more bytes for unicode sequence"},
       {Bytes(), R"("AA=A")", "error decoding base64 binary 'AA=A': unexpected character at byte 3"},
