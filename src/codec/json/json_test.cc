@@ -184,6 +184,8 @@ TEST(Json, UnsuitableInputIsNamedInTheFailure) {
       {0.0, R"x("nan(abc)")x", R"x(parsing "nan(abc)": invalid syntax)x"},
       {0, "-1.5", "fractional part found parsing integer: 1.5"},
       {0, "--5", "overflow parsing integer: --5"},
+      {Slice<int64_t>(), "[-+5]", "invalid syntax for integer: -+5"},
+      {std::array<int8_t, 1>(), R"(["-+1e1"])", "invalid syntax for integer: -+1e1"},
       {0, "9223372036854775808", "overflow parsing integer: 9223372036854775808"},
       {0u, "18446744073709551616", "overflow parsing unsigned integer: 18446744073709551616"},
       {0u, "1.8446744073709552e19", "overflow parsing integer: 1.8446744073709552e19"},

@@ -124,7 +124,13 @@ std::string_view NumberText(double value, NumberScratch& scratch) {
 
 int64_t SignedFromText(std::string_view text) {
   ParsedInteger parsed = jsonParseInteger(text);
-  if (parsed.badSyntax) parsed.n = decUint64ViaFloat(text.substr(parsed.neg ? 1 : 0));
+  if (parsed.badSyntax) {
+    // The float route reads what follows the minus, and would take the plus of "-+5" for its own.
+    if (parsed.neg && text.substr(1).starts_with('+')) {
+      errorf("invalid syntax for integer: {}", text);
+    }
+    parsed.n = decUint64ViaFloat(text.substr(parsed.neg ? 1 : 0));
+  }
   if (parsed.overflow || !parsed.FitsSigned()) errorf("overflow parsing integer: {}", text);
   return parsed.Signed();
 }
