@@ -101,6 +101,11 @@ void jsonDecDriver::DecodeNaked(decNaked& naked) {
   if (const auto stored = nakedNum(text, h_->PreferFloat, h_->SignedInteger, naked); !stored) {
     errorf("decode number from {}: {}", text, stored.error());
   }
+  // A bare key as much as a quoted one: else 2^64 and 2^64 + 1 become one entry.
+  if (c_ == containerMapKey && naked.v == valueTypeFloat && !SameDecimal(text, naked.f)) {
+    naked.v = valueTypeString;
+    naked.s = Text(text);
+  }
 }
 
 void jsonDecDriver::DecodeNakedText(decNaked& naked) {

@@ -111,6 +111,10 @@ TEST(Json, IndentsAndEndsValuesOnRequest) {
 TEST(Json, QuotesNumbersAndKeysOnRequest) {
   JsonHandle handle;
   ExpectBothWays(handle, {{Map<int, bool>{{1, true}}, "{1:true}"}});
+  ExpectRead(handle, {{Map<Any, int>{{0x1p64, 1}, {"18446744073709551617", 2}},
+                       "{18446744073709551616:1,18446744073709551617:2}"},
+                      {Map<Any, Slice<int>>{{0.1, {1}}, {"0.10000000000000000001", {2}}},
+                       "{0.1:[1],0.10000000000000000001:[2]}"}});
 
   handle.IntegerAsString = 'L';
   constexpr int64_t kExact = int64_t{1} << 53;
