@@ -12,6 +12,15 @@
 #include "codec/raw.h"
 
 namespace codec {
+namespace {
+
+// Whether a map key that was read as `naked` stays a text: else two keys one double apart, such as
+// 2^64 and 2^64 + 1, would become one entry.
+bool IsInexactKey(std::string_view text, const decNaked& naked) {
+  return naked.v == valueTypeFloat && !SameDecimal(text, naked.f);
+}
+
+}  // namespace
 
 bool jsonDecDriver::DecodeBool() {
   char first = ValueToken();
@@ -101,8 +110,7 @@ void jsonDecDriver::DecodeNaked(decNaked& naked) {
   if (const auto stored = nakedNum(text, h_->PreferFloat, h_->SignedInteger, naked); !stored) {
     errorf("decode number from {}: {}", text, stored.error());
   }
-  // A bare key as much as a quoted one: else 2^64 and 2^64 + 1 become one entry.
-  if (c_ == containerMapKey && naked.v == valueTypeFloat && !SameDecimal(text, naked.f)) {
+  if (c_ == containerMapKey && IsInexactKey(text, naked)) {
     naked.v = valueTypeString;
     naked.s = Text(text);
   }
@@ -117,8 +125,7 @@ void jsonDecDriver::DecodeNakedText(decNaked& naked) {
     naked.v = valueTypeBool;
     naked.b = text == "true";
   } else if (!may_be_quoted || !nakedNum(text, h_->PreferFloat, h_->SignedInteger, naked) ||
-             // Else two keys that are one double apart, such as 2^64 and 2^64 + 1, become one.
-             (naked.v == valueTypeFloat && !SameDecimal(text, naked.f))) {
+             IsInexactKey(text, naked)) {
     naked.v = valueTypeString;
     naked.s = Text(text);
   }
