@@ -71,7 +71,14 @@ TEST(Json, TextsAreEscaped) {
   ExpectWritten(handle, {{"\xff \xc0\x80 \xed\xa0\x80 \xe2\x80",
                           R"("\ufffd \ufffd\ufffd \ufffd\ufffd\ufffd \ufffd\ufffd")"}});
   ExpectRead(handle, {{"'/é€\U0001F600", R"("\'\/\u00E9\u20ac\ud83d\ude00")"},
-                      {"\ufffdx\ufffd\ufffd", R"("\ud83dx\u12G4\ud83d\u0041")"}});
+                      {"\ufffdx\ufffd\ufffdA", R"("\ud83dx\u12G4\ud83d\u0041")"}});
+  // A surrogate that does not open a pair stands for itself alone.
+  ExpectRead(handle, {{"\ufffd\U0001F600\ufffd\ufffd", R"("\ud83d\ud83d\ude00\ude00\ud83d")"},
+                      {"\ufffd\"x", R"("\udc00\u0022x")"},
+                      {Map<std::string, int>{{"\ufffdA", 1}, {"\ufffdB", 2}},
+                       R"({"\ud800\u0041":1,"\ud800\u0042":2})"},
+                      {Map<std::string, Slice<int>>{{"\ufffdA", {1}}, {"\ufffdB", {2}}},
+                       R"({"\ud800\u0041":[1],"\ud800\u0042":[2]})"}});
 
   handle.HTMLCharsAsIs = true;
   ExpectBothWays(handle, {{"<&>\u2028", R"("<&>\u2028")"}});

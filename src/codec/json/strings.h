@@ -17,7 +17,8 @@ namespace codec {
 void quoteStr(std::string_view text, bool html_as_is, encWriter& writer);
 
 // Reads the rest of a text whose opening quotation mark has been consumed, and appends it to `out`.
-// A Unicode escape that stands for no character gives U+FFFD; other bytes are not checked.
+// A Unicode escape that stands for no character, such as a surrogate that is not half of a pair,
+// gives U+FFFD by itself; other bytes are not checked.
 void ReadQuoted(decReader& reader, std::string& out);
 
 // Base 64 with the standard alphabet and padding. Decoding skips line breaks, and uses the storage

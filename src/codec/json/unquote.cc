@@ -30,11 +30,15 @@ uint32_t TakeCharacter(std::string_view& chunk) {
   if (chunk.size() <= 4) errorf("need at least 4 more bytes for unicode sequence");
   const uint32_t first = TakeCodeUnit(chunk);
   if (!IsAmong(kHighSurrogates, first) && !IsAmong(kLowSurrogates, first)) return first;
-  if (!chunk.starts_with("\\u") || chunk.size() <= 6) return kReplacement;
-
-  chunk.remove_prefix(2);
-  const uint32_t second = TakeCodeUnit(chunk);
-  if (!IsAmong(kHighSurrogates, first) || !IsAmong(kLowSurrogates, second)) return kReplacement;
+  // A surrogate that does not open a pair stands for itself alone: what follows it is read on its
+  // own, be it a character, another surrogate or an escaped quotation mark.
+  if (!IsAmong(kHighSurrogates, first) || !chunk.starts_with("\\u") || chunk.size() <= 6) {
+    return kReplacement;
+  }
+  std::string_view rest = chunk.substr(2);
+  const uint32_t second = TakeCodeUnit(rest);
+  if (!IsAmong(kLowSurrogates, second)) return kReplacement;
+  chunk = rest;
   return 0x10000 + (first - kHighSurrogates) * kSurrogateCount + (second - kLowSurrogates);
 }
 
