@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "codec/codec.h"
 #include "tests/support/codec_helpers.h"
@@ -32,6 +33,17 @@ void ExpectBothWays(const JsonHandle& handle, TextCases cases) {
   ExpectWritten(handle, cases);
   ExpectRead(handle, cases);
 }
+
+// Its fields are read by the general path; lists and maps of numbers have fast paths of their own.
+struct Small {
+  int64_t a = 0;
+  uint8_t b = 0;
+
+  bool operator==(const Small&) const = default;
+  static constexpr auto CodecFields() {
+    return std::tuple(Field<&Small::a>("a"), Field<&Small::b>("b"));
+  }
+};
 
 TEST(Json, NumbersHaveTheFewestDigitsThatReadBack) {
   ExpectBothWays(JsonHandle(), {{INT64_MIN, "-9223372036854775808"},
@@ -160,6 +172,17 @@ TEST(Json, TargetsAcceptRelatedForms) {
                             {Bytes{0, 0, 0}, R"("AA\r\nAA")"},
                             {Slice<int>{1, 2}, "{1:2}"}});
   EXPECT_THAT(Decoded<double>(R"("NaN")", JsonHandle()), IsOkAndHolds(testing::IsNan()));
+  // An integer in the notation of floats has the exact value of its digits, which a double may not.
+  ExpectRead(JsonHandle(),
+             {{UINT64_MAX, "18446744073709551615.0"},
+              {Small{.a = 9007199254740993}, R"({"a":9007199254740993.0})"},
+              {Small{.a = 9007199254740993}, R"({"a":"90071992547409930e-1"})"},
+              {Slice<int64_t>{INT64_MIN + 1, 10, 0},
+               "[-9223372036854775807.0, 1.0e1, 0e-999999999999999999999]"},
+              {Map<int64_t, std::string>{{9007199254740993, "x"}, {9007199254740992, "y"}},
+               R"({"9007199254740993.0":"x","9007199254740992":"y"})"},
+              {Map<int64_t, Slice<int>>{{9007199254740993, {1}}, {9007199254740992, {2}}},
+               R"({"9007199254740993.0":[1],"9007199254740992":[2]})"}});
 }
 
 TEST(Json, InputDecidesTheTypeInAnEmptyAny) {
@@ -194,6 +217,20 @@ TEST(Json, UnsuitableInputIsNamedInTheFailure) {
       {0.0, R"("-0X1p4")", R"(parsing "-0X1p4": invalid syntax)"},
       {0.0, R"x("nan(abc)")x", R"x(parsing "nan(abc)": invalid syntax)x"},
       {0, "-1.5", "fractional part found parsing integer: 1.5"},
+      {Small(), R"({"a":123456789012345678.5})",
+       "fractional part found parsing integer: 123456789012345678.5"},
+      {Small(), R"({"a":0.99999999999999999999})",
+       "fractional part found parsing integer: 0.99999999999999999999"},
+      {Small(), R"({"b":255.00000000000001})",
+       "fractional part found parsing integer: 255.00000000000001"},
+      {Small(), R"({"a":"-1e-400"})", "fractional part found parsing integer: 1e-400"},
+      {Slice<uint64_t>(), "[1e-999999999]", "fractional part found parsing integer: 1e-999999999"},
+      {Map<int64_t, std::string>(), R"({"1e-400":"x"})",
+       "fractional part found parsing integer: 1e-400"},
+      {Small(), R"({"b":256.0})", "uint64 overflow: 256"},
+      {0u, "1e400", "overflow parsing integer: 1e400"},
+      {int64_t{0}, "1e99999999999999999999", "overflow parsing integer: 1e99999999999999999999"},
+      {int64_t{0}, R"("-Infinity")", "overflow parsing integer: Infinity"},
       {0, "--5", "overflow parsing integer: --5"},
       {Slice<int64_t>(), "[-+5]", "invalid syntax for integer: -+5"},
       {std::array<int8_t, 1>(), R"(["-+1e1"])", "invalid syntax for integer: -+1e1"},

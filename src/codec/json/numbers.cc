@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -36,29 +35,22 @@ ParsedInteger jsonParseInteger(std::string_view text) {
   return parsed;
 }
 
-uint64_t decUint64ViaFloat(std::string_view text) {
-  const Result<double> number = ParseFloat(text);
-  if (!number || std::isnan(*number)) errorf("invalid syntax for integer: {}", text);
-  if (*number > std::trunc(*number)) errorf("fractional part found parsing integer: {}", text);
-  if (*number >= 0x1p64) errorf("overflow parsing integer: {}", text);
-  // Only a doubled minus sign gives a negative number, which the caller reports as an overflow.
-  return *number < 0 ? std::numeric_limits<uint64_t>::max() : static_cast<uint64_t>(*number);
-}
-
 // A decimal as 0.`digits` times 10 to the power `point`, the digits without zeros at either end.
 // Zero has neither digits nor point.
 struct Decimal {
   std::string digits;
   int64_t point = 0;
 
+  bool IsWhole() const { return point >= std::ssize(digits); }
   bool operator==(const Decimal&) const = default;
 };
 
-// Far beyond the exponents of doubles, and far from overflowing a Decimal's point.
-constexpr int64_t kFarExponent = 100'000;
+// An exponent beyond this is taken for it. No text has the digits to make up the difference, and a
+// Decimal's point cannot overflow.
+constexpr int64_t kFarExponent = int64_t{1} << 60;
 
-// Of a finite number that ParseFloat takes; none if its exponent lies beyond those of doubles.
-std::optional<Decimal> DecimalOf(std::string_view text) {
+// Of a number that IsFloatText takes, but none of the words for infinity and NaN.
+Decimal DecimalOf(std::string_view text) {
   if (text.starts_with('-') || text.starts_with('+')) text.remove_prefix(1);
   const size_t e = std::min(text.find_first_of("eE"), text.size());
   Decimal decimal;
@@ -83,9 +75,42 @@ std::optional<Decimal> DecimalOf(std::string_view text) {
   int64_t exponent = 0;
   const auto outcome = std::from_chars(std::to_address(exponent_text.begin()),
                                        std::to_address(exponent_text.end()), exponent);
-  if (outcome.ec != std::errc() || std::abs(exponent) > kFarExponent) return std::nullopt;
-  decimal.point += exponent;
+  if (outcome.ec == std::errc::result_out_of_range) {
+    exponent = exponent_text.starts_with('-') ? -kFarExponent : kFarExponent;
+  }
+  decimal.point += std::clamp(exponent, -kFarExponent, kFarExponent);
   return decimal;
+}
+
+// The value of a whole decimal, if it fits in 64 bits.
+std::optional<uint64_t> Uint64Of(const Decimal& whole) {
+  if (whole.digits.empty()) return 0;
+  // More digits than the largest value has; this also keeps the padding below short.
+  if (whole.point > std::numeric_limits<uint64_t>::digits10 + 1) return std::nullopt;
+  std::string digits = whole.digits;
+  digits.resize(whole.point, '0');
+  uint64_t value = 0;
+  const auto outcome = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (outcome.ec != std::errc()) return std::nullopt;
+  return value;
+}
+
+// Whole numbers in the notation of floats, such as 1e3 and 10.0. Their digits decide: a double
+// would take 9007199254740993.0 and 0.99999999999999999999 for other whole numbers.
+uint64_t decUint64ViaFloat(std::string_view text) {
+  if (!IsFloatText(text)) errorf("invalid syntax for integer: {}", text);
+  std::optional<uint64_t> whole;
+  // Of the texts that IsFloatText takes, only the words for infinity and NaN have no digit.
+  if (text.find_first_of("0123456789") == std::string_view::npos) {
+    if (std::isnan(ValueOrRaise(ParseFloat(text)))) errorf("invalid syntax for integer: {}", text);
+  } else {
+    const Decimal decimal = DecimalOf(text);
+    if (!decimal.IsWhole()) errorf("fractional part found parsing integer: {}", text);
+    whole = Uint64Of(decimal);
+  }
+  if (!whole) errorf("overflow parsing integer: {}", text);
+  // Only a doubled minus sign gives a negative number, which the caller reports as an overflow.
+  return text.starts_with('-') && *whole != 0 ? std::numeric_limits<uint64_t>::max() : *whole;
 }
 
 template <typename... Arguments>
@@ -98,8 +123,7 @@ std::string_view ToChars(NumberScratch& scratch, Arguments... arguments) {
 
 bool SameDecimal(std::string_view text, double number) {
   NumberScratch scratch;
-  const std::optional<Decimal> read = DecimalOf(text);
-  return read && read == DecimalOf(NumberText(number, scratch));
+  return DecimalOf(text) == DecimalOf(NumberText(number, scratch));
 }
 
 std::string_view NumberText(int64_t value, NumberScratch& scratch) {

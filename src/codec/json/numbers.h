@@ -20,7 +20,8 @@ std::string_view NumberText(int64_t value, NumberScratch& scratch);
 std::string_view NumberText(uint64_t value, NumberScratch& scratch);
 std::string_view NumberText(double value, NumberScratch& scratch);
 
-// These accept whole numbers in the notation of floats, too.
+// These also take a whole number in the notation of floats, such as 1.5e1, by the exact value of
+// its digits: a fraction fails, however small.
 int64_t SignedFromText(std::string_view text);
 uint64_t UnsignedFromText(std::string_view text);
 
