@@ -175,6 +175,7 @@ TEST(Json, TargetsAcceptRelatedForms) {
   // An integer in the notation of floats has the exact value of its digits, which a double may not.
   ExpectRead(JsonHandle(),
              {{UINT64_MAX, "18446744073709551615.0"},
+              {uint64_t{10'000'000'000'000'000'000u}, "100000000000000000000e-1"},
               {Small{.a = 9007199254740993}, R"({"a":9007199254740993.0})"},
               {Small{.a = 9007199254740993}, R"({"a":"90071992547409930e-1"})"},
               {Slice<int64_t>{INT64_MIN + 1, 10, 0},

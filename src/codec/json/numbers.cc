@@ -30,7 +30,8 @@ ParsedInteger jsonParseInteger(std::string_view text) {
   if (parsed.neg || text.starts_with('+')) text.remove_prefix(1);
   const char* end = std::to_address(text.end());
   const auto outcome = std::from_chars(std::to_address(text.begin()), end, parsed.n);
-  parsed.overflow = outcome.ec == std::errc::result_out_of_range;
+  // Digits that a point or an exponent follows may still make a small number, as 1000e-3 does.
+  parsed.overflow = outcome.ec == std::errc::result_out_of_range && outcome.ptr == end;
   parsed.badSyntax = !parsed.overflow && (text.empty() || outcome.ptr != end);
   return parsed;
 }
