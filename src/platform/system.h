@@ -18,6 +18,9 @@ std::string ExecutableName();
 // Returns 0 or an errno value.
 [[nodiscard]] int StartFlush(int fd);
 
+// Gets the data of the file `fd`, and its size, onto stable storage. Returns 0 or an errno value.
+[[nodiscard]] int FlushFile(int fd);
+
 // Gets all that has been written to the file system of `fd` onto stable storage. Returns 0 or an
 // errno value. A write that failed before `fd` was opened may go unreported.
 [[nodiscard]] int FlushFileSystem(int fd);

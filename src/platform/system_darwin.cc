@@ -26,6 +26,13 @@ int Exchange(const char* first, const char* second) {
 // Here fsync goes no further than the drive's cache.
 int StartFlush(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
+int FlushFile(int fd) {
+  // As fsync, and then empties the drive's cache. A network share has none to empty.
+  if (::fcntl(fd, F_FULLFSYNC) == 0) return 0;
+  if (errno != ENOTSUP) return errno;
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
 int FlushFileSystem(int fd) {
   if (::fsync_volume_np(fd, SYNC_VOLUME_WAIT) != 0) return errno;
   // Only this empties that cache, and it does so for all files. A network share has none to empty.

@@ -21,6 +21,15 @@ TEST(DarwinSystem, AFlushReachesTheMediumOrFails) {
   }
   EXPECT_EQ(StartFlush(opened.fd()), 0);
   EXPECT_EQ(StartFlush(-1), EBADF);
+
+  // Through a share, which has no cache, fsync is as far as it goes.
+  const base::OpenFile file =
+      test::Must(base::OpenFile::Open(dir / "file", O_WRONLY | O_CREAT, 0600));
+  for (const auto& [failure, result] : {std::pair{0, 0}, {EIO, EIO}, {ENOTSUP, 0}}) {
+    test::drive = {.failure = failure};
+    EXPECT_EQ(FlushFile(file.fd()), result);
+    EXPECT_EQ(test::drive.on_medium, failure == 0);
+  }
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ int StartFlush(int fd) {
   return 0;
 }
 
+int FlushFile(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+
 int FlushFileSystem(int fd) { return ::syncfs(fd) == 0 ? 0 : errno; }
 
 int CloseOtherDescriptors(posix_spawn_file_actions_t& actions, posix_spawnattr_t& /*attributes*/) {

@@ -40,6 +40,14 @@ bool IsFailing(int fd, std::string Faults::* which) {
   return ::fnmatch((active.*which).c_str(), path.filename().c_str(), 0) == 0;
 }
 
+int Flush(int fd, int (*real)(int)) {
+  std::unique_lock lock(mutex);
+  const std::function<bool(int)> flush = active.flush;
+  lock.unlock();  // It may look at files.
+  if (!flush) return real(fd);
+  return flush(fd) ? 0 : FailWith(EIO);
+}
+
 }  // namespace
 
 ScopedFaults::ScopedFaults(Faults faults) {
@@ -58,6 +66,7 @@ int __real_rename(const char* from, const char* to);
 int __real_renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags);
 ssize_t __real_write(int fd, const void* data, size_t size);
 int __real_close(int fd);
+int __real_fsync(int fd);
 int __real_syncfs(int fd);
 
 int __wrap_rename(const char* from, const char* to) {
@@ -80,13 +89,8 @@ int __wrap_close(int fd) {
   return failing ? FailWith(EIO) : result;
 }
 
-int __wrap_syncfs(int fd) {
-  std::unique_lock lock(mutex);
-  const std::function<bool(int)> flush = active.flush;
-  lock.unlock();  // It may look at files.
-  if (!flush) return __real_syncfs(fd);
-  return flush(fd) ? 0 : FailWith(EIO);
-}
+int __wrap_fsync(int fd) { return Flush(fd, __real_fsync); }
+int __wrap_syncfs(int fd) { return Flush(fd, __real_syncfs); }
 
 }  // extern "C"
 

@@ -6,7 +6,7 @@
 namespace test {
 
 // The faults of the file system, for programs that link test_faults: the linker leads their calls
-// of rename, renameat2, write, close and syncfs through here.
+// of rename, renameat2, write, close, fsync and syncfs through here.
 struct Faults {
   // One letter for each rename or exchange of a path that holds ".app", in order: '.' works, 'e'
   // fails with EIO, 'a' fails with EACCES, and 'k' kills the process instead. Later ones work.
@@ -16,8 +16,8 @@ struct Faults {
   // The names of files that cannot be written, or closed, as patterns of the shell.
   std::string failing_write;
   std::string failing_close;
-  // Called in the place of each flush of a file system, with the descriptor that it is through. The
-  // flush fails with EIO if it returns false.
+  // Called in the place of each flush of a file or of a file system, with the descriptor that it is
+  // through. The flush fails with EIO if it returns false.
   std::function<bool(int fd)> flush;
 };
 

@@ -166,6 +166,10 @@ Result<void> MakeParentDirs(const fs::path& path, mode_t mode, base::Log& log) {
   return MakeDirs(dir, mode, log);
 }
 
+Result<void> FlushFile(const base::OpenFile& file) {
+  return FlushOutcome(platform::system::FlushFile(file.fd()), file);
+}
+
 Result<void> StartFlush(const base::OpenFile& file) {
   return FlushOutcome(platform::system::StartFlush(file.fd()), file);
 }

@@ -49,6 +49,9 @@ namespace util {
 [[nodiscard]] Result<void> MakeParentDirs(const std::filesystem::path& path, mode_t mode,
                                           base::Log& log);
 
+// Makes what was written to `file` survive a power cut.
+[[nodiscard]] Result<void> FlushFile(const base::OpenFile& file);
+
 // Sends what was written to `file` on its way to stable storage, ahead of FlushFileSystem.
 [[nodiscard]] Result<void> StartFlush(const base::OpenFile& file);
 

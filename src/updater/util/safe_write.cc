@@ -31,6 +31,11 @@ Result<void> safeWriteToFile(const SafeWriter& writer, mode_t mode, base::Log& l
     log.Errorf("Error writing temporary file {}: {}", temp_name, written.error());
     return written;
   }
+  // Else a power cut could leave the new name on a file whose data never reached the drive.
+  if (Result<void> flushed = FlushFile(*temp); !flushed) {
+    log.Errorf("Error flushing temporary file {}: {}", temp_name, flushed.error());
+    return flushed;
+  }
   if (Result<void> closed = temp->Close(); !closed) {
     log.Errorf("Error closing temporary file {}: {}", temp_name, closed.error());
     return closed;

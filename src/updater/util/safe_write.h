@@ -21,8 +21,9 @@ class SafeWriter {
   [[nodiscard]] virtual Result<void> WriteTo(base::Writer& out) const = 0;
 };
 
-// Writes a temporary file beside the target and renames it over the target, which therefore holds
-// either its old content or all of the new. The directory must exist. A `mode` of 0 means 0600.
+// Writes a temporary file beside the target, flushes it, and renames it over the target, which
+// therefore holds either its old content or all of the new, even after a power cut. The directory
+// must exist. A `mode` of 0 means 0600.
 [[nodiscard]] Result<void> safeWriteToFile(const SafeWriter& writer, mode_t mode, base::Log& log);
 
 // A file that is written in one piece.

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <mach-o/dyld.h>
+#include <sys/stat.h>
 #include <sys/stdio.h>
 #include <unistd.h>
 
@@ -31,10 +32,14 @@ int fsync_volume_np(int fd, int flags) {
   return ::fsync(fd);
 }
 
-// The linker leads the program's own calls of fcntl here, and only F_FULLFSYNC is among them.
-extern "C" int __wrap_fcntl(int /*fd*/, int command, ...) {
+// The linker leads the program's own calls of fcntl here, and only F_FULLFSYNC is among them. It
+// writes out the file itself, and then empties the cache: for a directory, that holds only what
+// fsync_volume_np put there.
+extern "C" int __wrap_fcntl(int fd, int command, ...) {
   errno = command == F_FULLFSYNC ? test::drive.failure : EINVAL;
   if (errno != 0) return -1;
-  test::drive.on_medium = test::drive.in_cache;
+  struct stat status{};
+  if (::fstat(fd, &status) != 0 || ::fsync(fd) != 0) return -1;
+  test::drive.on_medium = test::drive.in_cache || S_ISREG(status.st_mode);
   return 0;
 }
