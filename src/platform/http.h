@@ -33,8 +33,12 @@ struct Client {
   base::Duration timeout{};            // The whole exchange, the body included.
   base::Duration connect_timeout{};    // Making one connection, the handshake included.
   base::Duration handshake_timeout{};  // One TLS handshake.
-  base::Duration idle_timeout{};       // Waiting for the next line of a head, or byte of a body.
+  base::Duration low_speed_time{};     // Each span over which kLowSpeedLimit must be averaged.
 };
+
+// Bytes a second. Less, on average over a span of a client's low_speed_time, ends a transfer; so
+// does silence.
+inline constexpr uint64_t kLowSpeedLimit = 1024;
 
 class Transfer;
 

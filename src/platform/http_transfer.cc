@@ -121,7 +121,9 @@ void Transfer::ConfigureTrust() {
 }
 
 Result<void> Transfer::Run() {
-  progressed_at_ = std::chrono::steady_clock::now();
+  // A pause is the caller's time, not the server's.
+  span_start_ = std::chrono::steady_clock::now();
+  span_received_ = received_;
   while (true) {
     int count = 0;
     CURLMcode code = curl_multi_perform(multi_.get(), &count);
@@ -143,15 +145,27 @@ Result<void> Transfer::CheckDeadlines() {
   const auto now = std::chrono::steady_clock::now();
   if (handshake_deadline_ && now > *handshake_deadline_) return Failure("TLS handshake timeout");
 
-  // Not libcurl's low-speed limit, which would also end a slow transfer that still moves.
   Progress progress;
   curl_easy_getinfo(easy_.get(), CURLINFO_HEADER_SIZE, &progress.head);
   curl_easy_getinfo(easy_.get(), CURLINFO_SIZE_DOWNLOAD_T, &progress.body);
-  if (std::exchange(progress_, progress) != progress) progressed_at_ = now;
-  const base::Duration limit = client_.idle_timeout;
-  if (limit > base::Duration::zero() && now - progressed_at_ >= limit) {
-    return Failure(fmt::format("nothing received for {}", base::FormatDuration(limit)));
+  const Progress last = std::exchange(progress_, progress);
+  // A count that went down has begun anew, for the next answer of a redirect.
+  const auto growth = [](auto count, auto before) {
+    return static_cast<uint64_t>(count < before ? count : count - before);
+  };
+  received_ += growth(progress.head, last.head) + growth(progress.body, last.body);
+
+  // Not libcurl's low-speed limit, which takes a speed of the last few seconds and so lets a
+  // trickle of short bursts go on for ever.
+  const base::Duration span = client_.low_speed_time;
+  if (span <= base::Duration::zero() || now - span_start_ < span) return {};
+  const uint64_t least = kLowSpeedLimit * static_cast<uint64_t>(Milliseconds(span)) / 1000;
+  if (received_ - span_received_ < least) {
+    return Failure(fmt::format("less than {} bytes a second on average for {}", kLowSpeedLimit,
+                               base::FormatDuration(span)));
   }
+  span_start_ = now;
+  span_received_ = received_;
   return {};
 }
 

@@ -32,12 +32,10 @@ class Transfer {
   const std::string& status() const { return status_; }
 
  private:
-  // The bytes received so far, before any decompression.
+  // The bytes received so far as libcurl counts them, before any decompression.
   struct Progress {
     long head = 0;
     curl_off_t body = 0;
-
-    bool operator==(const Progress&) const = default;
   };
 
   Result<void> Configure();
@@ -67,7 +65,10 @@ class Transfer {
   CURLcode refused_option_ = CURLE_OK;
   std::optional<std::chrono::steady_clock::time_point> handshake_deadline_;
   Progress progress_;
-  std::chrono::steady_clock::time_point progressed_at_;
+  uint64_t received_ = 0;  // Of all the answers, the redirects' too.
+  // Where the span of the low-speed limit began.
+  std::chrono::steady_clock::time_point span_start_;
+  uint64_t span_received_ = 0;
   std::string status_;
   base::Writer* sink_ = nullptr;  // Only during ReceiveBody.
   uint64_t body_size_ = 0;

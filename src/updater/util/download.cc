@@ -95,7 +95,7 @@ Result<bool> downloadURL(const std::string& url, const fs::path& destination,
   const http::Client client{.timeout = options.Timeout,
                             .connect_timeout = kConnectTimeout,
                             .handshake_timeout = kHandshakeTimeout,
-                            .idle_timeout = options.IdleTimeout};
+                            .low_speed_time = options.LowSpeedTime};
   options.Log.Infof("Request {}", parsed.text);
   ASSIGN_OR_RETURN(http::Response response, http::Send(client, request));
   const base::ScopeGuard drain([&] { DiscardAndCloseBody(std::move(response)); });

@@ -18,8 +18,8 @@ struct DownloadURLOptions {
   bool RequireDigest = false;  // Whether to check it.
   bool UseETag = false;        // Whether to ask if a file already at the destination is current.
   base::Duration Timeout{};    // For the whole request; zero or less is none.
-  // The longest that the server may send nothing.
-  base::Duration IdleTimeout = std::chrono::minutes(2);
+  // Each span over which the transfer must average the low-speed limit of 1 KiB a second.
+  base::Duration LowSpeedTime = std::chrono::minutes(2);
   base::Log& Log;
 };
 

@@ -70,24 +70,30 @@ TEST_F(Download, NothingDoubtfulTakesTheName) {
   }
 }
 
-TEST_F(Download, EndsWhenTheServerFallsSilentButNotWhileItMoves) {
+// Silence, and a trickle that goes on for ever, end a download. A slow link that keeps up does not.
+TEST_F(Download, EndsBelowTheLowSpeedLimitButNotAboveIt) {
   DownloadURLOptions options{.Log = log_};
-  EXPECT_EQ(options.IdleTimeout, 2min);
-  options.IdleTimeout = 1s;
+  EXPECT_EQ(options.LowSpeedTime, 2min);
+  options.LowSpeedTime = 1s;
   server_.Serve("/body", {.body = "abc", .stall = true});
   server_.Serve("/404", {.status = 404, .body = "abc", .stall = true});
-  server_.Serve("/slow", {.body = std::string(60, 'x'), .pace = 25ms});
+  server_.Serve("/trickle", {.body = std::string(100, 'x'), .pace = 25ms});
+  server_.Serve("/slow", {.body = std::string(16 * 1024, 'x'), .pace = 50us});
   const test::SilentServer silent;
 
+  const std::string too_slow = "less than 1024 bytes a second on average for 1s";
   const auto start = std::chrono::steady_clock::now();
-  for (const auto& [url, message] :
-       {std::pair{"http://" + silent.host(), "nothing received for 1s"},
-        {server_.Url("/body"), "nothing received for 1s"},
-        {server_.Url("/404"), "Responded with 404 Not Found"}}) {
+  for (const auto& [url, message] : {std::pair{"http://" + silent.host(), too_slow},
+                                     {server_.Url("/body"), too_slow},
+                                     {server_.Url("/trickle"), too_slow},
+                                     {server_.Url("/404"), "Responded with 404 Not Found"}}) {
     EXPECT_THAT(DownloadURL(url, file_, options), FailsWith(testing::EndsWith(message)));
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "only the server gave up";
+
+  const auto slow_start = std::chrono::steady_clock::now();
   EXPECT_OK(DownloadURL(server_.Url("/slow"), file_, options));
+  EXPECT_GT(std::chrono::steady_clock::now() - slow_start, 1s) << "over more than one span";
 }
 
 TEST_F(Download, KeepsACurrentCopyOnlyIfItsDigestIsRight) {
