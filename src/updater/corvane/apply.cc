@@ -100,7 +100,8 @@ Result<void> Context::Apply(const updater::Update& update, const updater::Update
   const fs::path bundle = options.DestinationPath;
 
   // The check comes last before the swap, and the lock keeps other runs from swapping in between.
-  const base::UniqueFd lock = util::LockDir(bundle, kLongestApply, host_.clock);
+  // Without it this run swaps nothing, and hands nothing to the privileged install.
+  ASSIGN_OR_RETURN(const base::UniqueFd lock, util::LockDir(bundle, kLongestApply, host_.clock));
   const auto check = [&](const fs::path& source, const fs::path& destination) -> Result<void> {
     RETURN_IF_ERROR(util::IsDirReal(source));
     return CheckNotReplaced(installed_, destination);

@@ -1,6 +1,7 @@
 #include "tests/support/context_rig.h"
 #include "tests/support/faults.h"
 #include "tests/support/matchers.h"
+#include "tests/support/must.h"
 #include "updater/util/dir_lock.h"
 
 namespace corvane {
@@ -133,10 +134,19 @@ TEST_F(Apply, AsksForNoMoreRightsOverAVersionThatWasInstalledInPlace) {
   EXPECT_EQ(product.Version(), "1.2.0");
 }
 
-TEST_F(Apply, AnotherRunsLockIsWaitedForButNotForEver) {
-  const base::UniqueFd lock = util::LockDir(product.bundle(), 0s, clock);
-  EXPECT_OK(Run());
-  EXPECT_EQ(clock.Monotonic(), 5min);
+TEST_F(Apply, AnotherRunsLockIsWaitedForButNeverGoneWithout) {
+  const base::UniqueFd lock = test::Must(util::LockDir(product.bundle(), 0s, clock));
+  for (const bool privileged : {false, true}) {
+    SCOPED_TRACE(privileged ? "with the privileged install" : "with a swap");
+    if (privileged) settings.privileged_bundle = product.bundle();
+    const base::Duration start = clock.Monotonic();
+    EXPECT_THAT(Run({.renames = privileged ? "a" : ""}),
+                FailsWith(fmt::format("Another process has held the lock on {} for 5m0s",
+                                      product.bundle().native())));
+    EXPECT_EQ(clock.Monotonic() - start, 5min);
+    EXPECT_EQ(product.Version(), "1.0.0");
+    EXPECT_THAT(Calls(), IsEmpty());
+  }
 }
 
 TEST_F(Apply, ARestartGoesOnThroughEveryFailure) {

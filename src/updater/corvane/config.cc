@@ -85,7 +85,8 @@ Result<void> Config::save(const std::function<void(Store&)>& change) {
 Result<base::UniqueFd> Config::LockFolder() const {
   ASSIGN_OR_RETURN(const fs::path file, path());
   RETURN_IF_ERROR(util::MakeParentDirs(file, 0700, host_.log));
-  return util::LockDir(file.parent_path(), kLongestSave, host_.clock);
+  // A lock that another user holds does not keep the user's own choice from being saved.
+  return util::LockDir(file.parent_path(), kLongestSave, host_.clock).value_or(base::UniqueFd());
 }
 
 Result<void> Config::saveToPath(const fs::path& path) const {
