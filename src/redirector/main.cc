@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -96,15 +97,35 @@ void MountAndServe(const std::string& mountpoint) {
   // left in some mount namespace. They take turns, so that none cuts another short and no copy is
   // started while an unmount holds root's rights.
   std::mutex ending;
-  const auto finish_mounting = [&] {
-    const Result<void> mounted = mount->unfinished ? mount->unfinished->Wait() : Result<void>();
-    if (mounted) return;
+  // No other process would remove a mount that this one cannot serve. Ends the process.
+  const auto give_up = [&](const Error& error) {
     const std::scoped_lock turn(ending);
     unmount(*identity, mountpoint, mount->claim, IfBusy::kForce);
-    PrintMountError(mounted.error());
+    PrintMountError(error);
     std::_Exit(EXIT_SUCCESS);
   };
-  const std::future<void> mounting = std::async(std::launch::async, finish_mounting);
+  const auto finish_mounting = [&] {
+    const Result<void> mounted = mount->unfinished ? mount->unfinished->Wait() : Result<void>();
+    if (!mounted) give_up(mounted.error());
+  };
+  std::future<void> mounting;
+  // Ending before the mount shows would leave it behind, dead.
+  const auto await_mount = [&] {
+    while (mounting.wait_for(kMountTablePause) == std::future_status::timeout) {
+      if (IsOccupied(mountpoint)) return;
+    }
+  };
+  // Ends the process.
+  const auto cannot_serve = [&](const Error& error) {
+    if (mounting.valid()) {
+      await_mount();
+    } else if (mount->unfinished) {
+      // With nothing to answer it, the mount program ends once it can no longer ask.
+      mount->connection.Close();
+      [[maybe_unused]] const Result<void> ended = mount->unfinished->Wait();
+    }
+    give_up(error);
+  };
   const auto stop = [&] {
     mounting.wait_for(kMountingGrace);
     const std::scoped_lock turn(ending);
@@ -116,15 +137,20 @@ void MountAndServe(const std::string& mountpoint) {
     Relaunch(file_system, *identity, mountpoint, mount->claim, executable);
   };
 
-  // Ending before the mount shows would leave it behind, dead.
-  const auto await_mount = [&] {
-    while (mounting.wait_for(kMountTablePause) == std::future_status::timeout) {
-      if (IsOccupied(mountpoint)) return;
-    }
-  };
   // Serving ends with the unmount of a relaunch too; the task's destructor lets that finish.
-  const SignalTask signals({.first = await_mount, .interrupt = stop, .relaunch = relaunch});
-  Serve(std::move(mount->connection), file_system);
+  std::optional<SignalTask> signals;
+  try {
+    // Without a mount program to wait for, it needs no thread.
+    mounting =
+        std::async(mount->unfinished ? std::launch::async : std::launch::deferred, finish_mounting);
+    signals.emplace(
+        SignalTask::Actions{.first = await_mount, .interrupt = stop, .relaunch = relaunch});
+  } catch (const std::exception& error) {
+    cannot_serve(Error(fmt::format("start thread: {}", error.what())));
+  }
+  if (const Result<void> served = Serve(mount->connection, file_system); !served) {
+    cannot_serve(served.error());
+  }
   mounting.wait();  // Here, where signals are still heard.
 }
 

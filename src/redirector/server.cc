@@ -1,9 +1,11 @@
 #include "redirector/server.h"
 
+#include <fcntl.h>
 #include <fuse_lowlevel.h>
 
 #include <array>
 #include <cstdarg>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -145,6 +147,25 @@ constexpr fuse_lowlevel_ops kHandlers = {
     .releasedir = OnReleaseDir,
 };
 
+// libfuse tells why it failed only in its log. Each thread keeps the last message that it logged.
+thread_local std::string complaint;
+
+void KeepComplaint(fuse_log_level /*level*/, const char* format, va_list arguments) {
+  std::array<char, 256> text{};
+  std::vsnprintf(text.data(), text.size(), format, arguments);
+  complaint = text.data();
+}
+
+// Such as "serve: error creating thread: Resource temporarily unavailable". `code` is the error
+// number to name if libfuse has logged nothing.
+std::unexpected<Error> FailServing(int code) {
+  std::string_view reason = complaint;
+  if (reason.empty()) return Fail("serve: {}", std::generic_category().message(code));
+  if (reason.starts_with("fuse: ")) reason.remove_prefix(std::string_view("fuse: ").size());
+  if (reason.ends_with('\n')) reason.remove_suffix(1);
+  return Fail("serve: {}", reason);
+}
+
 using Session = std::unique_ptr<fuse_session, decltype(&fuse_session_destroy)>;
 
 Session NewSession(State& state) {
@@ -159,18 +180,26 @@ Session NewSession(State& state) {
 
 }  // namespace
 
-void Serve(Descriptor connection, root& file_system) {
-  fuse_set_log_func([](fuse_log_level, const char*, va_list) {});
+Result<void> Serve(const Descriptor& connection, root& file_system) {
+  fuse_set_log_func(KeepComplaint);
+  complaint.clear();
 
   State state{.file_system = file_system};
   const Session session = NewSession(state);
-  if (!session) return;
-  // Given such a path, libfuse mounts nothing and takes the descriptor over.
-  const std::string path = fmt::format("/dev/fd/{}", connection.get());
-  if (fuse_session_mount(session.get(), path.c_str()) != 0) return;
-  connection.Release();
+  if (!session) return FailServing(ENOMEM);
+  // Given such a path, libfuse mounts nothing and takes the descriptor over. It gets a copy, so
+  // that the connection outlives a failure here until the caller has removed the mount.
+  Descriptor copy(::fcntl(connection.get(), F_DUPFD_CLOEXEC, 0));
+  if (!copy) return FailServing(errno);
+  const std::string path = fmt::format("/dev/fd/{}", copy.get());
+  if (fuse_session_mount(session.get(), path.c_str()) != 0) return FailServing(EINVAL);
+  copy.Release();
 
-  fuse_session_loop_mt(session.get(), nullptr);
+  // Negative error numbers, or -1 if it could not start its threads.
+  if (const int code = fuse_session_loop_mt(session.get(), nullptr); code != 0) {
+    return FailServing(-code);
+  }
+  return {};
 }
 
 }  // namespace redirector

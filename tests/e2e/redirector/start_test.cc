@@ -1,13 +1,21 @@
 // The checks at start-up, and mounts that fail.
 
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <functional>
+#include <vector>
 
 #include "tests/e2e/redirector/fixture.h"
+#include "tests/support/eventually.h"
 
 namespace test {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Each;
 using testing::IsEmpty;
 
 void ExpectRefusal(const Launch& launch, const std::string& message) {
@@ -95,6 +103,55 @@ TEST_P(FailedMount, LeavesNoMountThatItCouldNotClaim) {
   EXPECT_EQ(daemon.Wait(), 0);
   EXPECT_THAT(daemon.out(), testing::EndsWith(".claim: No space left on device\n"));
   EXPECT_THAT(RedirectorMounts(), IsEmpty());
+}
+
+// Each build by a user who runs nothing else, so that the limit counts the daemon's threads alone.
+class ShortOfThreads : public EveryWayTest {};
+INSTANTIATE_TEST_SUITE_P(, ShortOfThreads,
+                         testing::Values(std::tuple(Build::kLinux, kCarol),
+                                         std::tuple(Build::kDarwin, kDave)),
+                         ShortOfThreads::Name);
+
+std::function<void()> LimitThreads(rlim_t threads) {
+  return [threads] {
+    const rlimit limit = {.rlim_cur = threads, .rlim_max = threads};
+    if (::setrlimit(RLIMIT_NPROC, &limit) != 0) std::abort();
+  };
+}
+
+// Whether the process has ended. It is left for Daemon::Wait.
+bool HasEnded(const Daemon& daemon) {
+  siginfo_t info = {};
+  return ::waitid(P_PID, daemon.pid(), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
+TEST_P(ShortOfThreads, RemovesTheMountThatItCannotServeAndSaysWhy) {
+  // Each thread more takes a start one step further, whatever threads a sanitizer adds.
+  std::vector<std::string> failures;
+  for (rlim_t threads = 1; failures.size() < 10; ++threads) {
+    const Daemon daemon({.user = starter(), .prepare = LimitThreads(threads)});
+    const auto answers = [] {
+      return ReadLinkAs(kRoot, "/corvane/CVFS_NOT_RUNNING") == "/dev/null";
+    };
+    ASSERT_TRUE(Eventually([&] { return HasEnded(daemon) || answers(); }));
+    if (!HasEnded(daemon)) {
+      ExpectCleanEnd(daemon, SIGTERM);
+      break;
+    }
+    EXPECT_EQ(daemon.Wait(), 0) << threads << " threads";
+    EXPECT_EQ(daemon.err(), "");
+    EXPECT_THAT(RedirectorMounts(), IsEmpty()) << threads << " threads";
+    failures.push_back(daemon.out());
+  }
+
+  // Before the first thread for requests it starts one for signals and, on macOS, one that waits
+  // for the mount program.
+  const size_t own_threads = std::get<Build>(GetParam()) == Build::kDarwin ? 2 : 1;
+  ASSERT_GT(failures.size(), own_threads);
+  const std::string lack = ": Resource temporarily unavailable\n";
+  const std::vector<std::string> starts(failures.begin(), failures.end() - 1);
+  EXPECT_THAT(starts, Each(kMountError + std::string("start thread") + lack));
+  EXPECT_EQ(failures.back(), kMountError + std::string("serve: error creating thread") + lack);
 }
 
 }  // namespace
