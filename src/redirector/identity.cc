@@ -42,6 +42,8 @@ Result<Identity> Identity::Find() {
 
 Result<void> Identity::BecomeRoot() const {
   if (user_ == root_) return {};
+  // Only root may make root the real user.
+  if (Result<void> effective = Outcome(::seteuid(root_)); !effective) return effective;
   return Outcome(::setreuid(root_, root_));
 }
 
@@ -61,5 +63,7 @@ Result<void> Identity::ThreadBecomeUser() const {
   if (user_ == root_) return {};
   return Outcome(SetThreadEffectiveUid(user_));
 }
+
+Result<void> ActAsRealUser() { return Outcome(::seteuid(::getuid())); }
 
 }  // namespace redirector

@@ -31,4 +31,9 @@ class Identity {
   uid_t root_;
 };
 
+// Makes the real user the effective one too. The rights of a set-uid start stay with the saved uid,
+// for Identity::BecomeRoot. Call it before anything is looked up, opened or resolved, and before
+// any thread is started.
+[[nodiscard]] Result<void> ActAsRealUser();
+
 }  // namespace redirector

@@ -1,7 +1,7 @@
 // corvane-redirector: mounts one directory in which every user finds links to their own CVFS mount.
 //
 // It may be installed set-uid root, so it trusts nothing that it inherits, and holds root's
-// effective rights only until it has mounted and while it unmounts.
+// effective rights only while it takes its locks and mounts, and while it unmounts.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,7 +83,8 @@ void MountAndServe(const std::string& mountpoint) {
   std::signal(SIGCHLD, SIG_DFL);  // While it is ignored, a mount program's status is lost.
   HoldSignals();                  // Before the mount, which a fatal signal would leave behind.
 
-  // Resolved before other starts wait for this one: the user's path may lead through anything.
+  // Resolved with the user's rights, and before other starts wait for this one: the user's path may
+  // lead through anything.
   const Starter starter{.uid = identity->user(), .program = executable.BinPath()};
   MustSwitch(identity->BecomeRoot());
   Result<Mount> mount = MountAlone(mountpoint, starter);
@@ -158,6 +159,9 @@ void MountAndServe(const std::string& mountpoint) {
 }  // namespace redirector
 
 int main(int argc, char** argv) {
+  // A set-uid start has root's rights from the first instruction, but whoever started it chose
+  // much of what it looks up, reads and resolves. So these wait until the mount.
+  redirector::MustSwitch(redirector::ActAsRealUser());
   if (argc != 2) redirector::Die("Usage: {} <mountpoint>\n", argc > 0 ? argv[0] : "");
   redirector::MountAndServe(argv[1]);
   // Also after a failed mount: the supervisor may rely on it.

@@ -105,6 +105,32 @@ TEST_P(FailedMount, LeavesNoMountThatItCouldNotClaim) {
   EXPECT_THAT(RedirectorMounts(), IsEmpty());
 }
 
+// Root's rights are for the locks, the mount and the unmount. The starter sees nothing through
+// them.
+class StartersRights : public EveryWayTest {};
+INSTANTIATE_TEST_SUITE_P(, StartersRights,
+                         testing::Combine(testing::Values(Build::kLinux, Build::kDarwin),
+                                          testing::Values(kBob)),
+                         StartersRights::Name);
+
+TEST_P(StartersRights, AreAllThatItLooksUpOrResolvesWith) {
+  fs::permissions("/etc/passwd", fs::perms::owner_read);
+  ExpectRefusal({.user = starter()},
+                "ERROR: can't find root user: look up user root: Permission denied\n");
+  fs::permissions("/etc/passwd", fs::perms{0644});
+
+  // Only the macOS build hands its own path on, to the mount program. Here it is started from a
+  // folder that the starter can no longer reach from the root.
+  if (std::get<Build>(GetParam()) != Build::kDarwin) return;
+  InstallRedirector("/hidden/folder/corvane-redirector");
+  fs::permissions("/hidden", fs::perms::owner_all);
+  const auto enter = [] {
+    if (::chdir("/hidden/folder") != 0) std::abort();
+  };
+  ExpectMountError({.user = starter(), .program = "./corvane-redirector", .prepare = enter},
+                   "resolve /hidden/folder/./corvane-redirector: Permission denied\n");
+}
+
 // Each build by a user who runs nothing else, so that the limit counts the daemon's threads alone.
 class ShortOfThreads : public EveryWayTest {};
 INSTANTIATE_TEST_SUITE_P(, ShortOfThreads,
