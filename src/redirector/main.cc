@@ -10,10 +10,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "redirector/console.h"
@@ -98,7 +100,7 @@ void MountAndServe(const std::string& mountpoint) {
   // left in some mount namespace. They take turns, so that none cuts another short and no copy is
   // started while an unmount holds root's rights.
   std::mutex ending;
-  // No other process would remove a mount that this one cannot serve. Ends the process.
+  // Removes the mount, which no other process would remove, says why and ends the process.
   const auto give_up = [&](const Error& error) {
     const std::scoped_lock turn(ending);
     unmount(*identity, mountpoint, mount->claim, IfBusy::kForce);
@@ -116,7 +118,7 @@ void MountAndServe(const std::string& mountpoint) {
       if (IsOccupied(mountpoint)) return;
     }
   };
-  // Ends the process.
+  // The same, once a mount program that runs can no longer leave a mount behind.
   const auto cannot_serve = [&](const Error& error) {
     if (mounting.valid()) {
       await_mount();
@@ -138,20 +140,34 @@ void MountAndServe(const std::string& mountpoint) {
     Relaunch(file_system, *identity, mountpoint, mount->claim, executable);
   };
 
+  // No exception may leave a thread. One that cuts an action short leaves the mount to no one.
+  const auto or_give_up = [&give_up](auto action) {
+    return [&give_up, action] {
+      try {
+        action();
+      } catch (const std::exception& error) {
+        give_up(Error(error.what()));
+      }
+    };
+  };
+
   // Serving ends with the unmount of a relaunch too; the task's destructor lets that finish.
   std::optional<SignalTask> signals;
+  Result<void> served;
   try {
     // Without a mount program to wait for, it needs no thread.
-    mounting =
-        std::async(mount->unfinished ? std::launch::async : std::launch::deferred, finish_mounting);
-    signals.emplace(
-        SignalTask::Actions{.first = await_mount, .interrupt = stop, .relaunch = relaunch});
+    mounting = std::async(mount->unfinished ? std::launch::async : std::launch::deferred,
+                          or_give_up(finish_mounting));
+    signals.emplace(SignalTask::Actions{.first = or_give_up(await_mount),
+                                        .interrupt = or_give_up(stop),
+                                        .relaunch = or_give_up(relaunch)});
+    served = Serve(mount->connection, file_system);
+  } catch (const std::system_error& error) {  // Only the threads' start throws one.
+    served = Fail("start thread: {}", error.code().message());
   } catch (const std::exception& error) {
-    cannot_serve(Error(fmt::format("start thread: {}", error.what())));
+    served = Fail("{}", error.what());
   }
-  if (const Result<void> served = Serve(mount->connection, file_system); !served) {
-    cannot_serve(served.error());
-  }
+  if (!served) cannot_serve(served.error());
   mounting.wait();  // Here, where signals are still heard.
 }
 
