@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "redirector/node_table.h"
@@ -137,13 +138,28 @@ void OnReleaseDir(fuse_req_t request, fuse_ino_t /*id*/, fuse_file_info* file) {
   fuse_reply_err(request, 0);
 }
 
+// libfuse is C, through which no exception may pass. A request that memory runs out for fails.
+template <auto kHandler>
+struct Guarded;
+
+template <typename... Arguments, void (*kHandler)(fuse_req_t, Arguments...)>
+struct Guarded<kHandler> {
+  static void Handle(fuse_req_t request, Arguments... arguments) noexcept {
+    try {
+      kHandler(request, arguments...);
+    } catch (const std::bad_alloc&) {
+      fuse_reply_err(request, ENOMEM);
+    }
+  }
+};
+
 constexpr fuse_lowlevel_ops kHandlers = {
-    .lookup = OnLookup,
-    .forget = OnForget,
-    .getattr = OnGetAttr,
-    .readlink = OnReadLink,
+    .lookup = Guarded<OnLookup>::Handle,
+    .forget = OnForget,  // Allocates nothing, and is never answered.
+    .getattr = Guarded<OnGetAttr>::Handle,
+    .readlink = Guarded<OnReadLink>::Handle,
     .opendir = OnOpenDir,
-    .readdir = OnReadDir,
+    .readdir = Guarded<OnReadDir>::Handle,
     .releasedir = OnReleaseDir,
 };
 

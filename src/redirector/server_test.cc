@@ -9,6 +9,7 @@
 
 #include <array>
 #include <latch>
+#include <new>
 #include <thread>
 
 #include "redirector/node_table.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr uid_t kAlice = 501;
 constexpr uid_t kBob = 502;
 constexpr uid_t kSlowUser = 503;
+constexpr uid_t kHungryUser = 504;  // Memory runs out for whatever is asked for this user.
 
 template <typename Record>
 std::string Pack(const Record& record) {
@@ -89,6 +91,7 @@ class Server : public testing::Test {
              {.lookup_user =
                   [this](uid_t uid) {
                     if (uid == kSlowUser) slow_user_found_.wait();
+                    if (uid == kHungryUser) throw std::bad_alloc();
                     return User{.uid = uid};
                   },
               .list_volumes =
@@ -153,6 +156,11 @@ TEST_F(Server, ASlowRequestDoesNotHoldUpOthers) {
   EXPECT_NE(Lookup(kAlice, "team").nodeid, 0);
   slow_user_found_.count_down();
   EXPECT_EQ(Receive().error, ENOENT);
+}
+
+TEST_F(Server, AnswersARequestThatMemoryRunsOutForAndGoesOn) {
+  EXPECT_EQ(Call(FUSE_LOOKUP, kRootNode, std::string("team") + '\0', kHungryUser).error, ENOMEM);
+  EXPECT_NE(Lookup(kAlice, "team").nodeid, 0);
 }
 
 }  // namespace
