@@ -163,19 +163,18 @@ constexpr fuse_lowlevel_ops kHandlers = {
     .releasedir = OnReleaseDir,
 };
 
-// libfuse tells why it failed only in its log. Each thread keeps the last message that it logged.
-thread_local std::string complaint;
+// libfuse tells why it failed only in its log. Each thread keeps the last message that it logged,
+// in room that needs no allocation.
+thread_local std::array<char, 256> complaint{};
 
 void KeepComplaint(fuse_log_level /*level*/, const char* format, va_list arguments) {
-  std::array<char, 256> text{};
-  std::vsnprintf(text.data(), text.size(), format, arguments);
-  complaint = text.data();
+  std::vsnprintf(complaint.data(), complaint.size(), format, arguments);
 }
 
 // Such as "serve: error creating thread: Resource temporarily unavailable". `code` is the error
 // number to name if libfuse has logged nothing.
 std::unexpected<Error> FailServing(int code) {
-  std::string_view reason = complaint;
+  std::string_view reason = complaint.data();
   if (reason.empty()) return Fail("serve: {}", std::generic_category().message(code));
   if (reason.starts_with("fuse: ")) reason.remove_prefix(std::string_view("fuse: ").size());
   if (reason.ends_with('\n')) reason.remove_suffix(1);
@@ -198,7 +197,7 @@ Session NewSession(State& state) {
 
 Result<void> Serve(const Descriptor& connection, root& file_system) {
   fuse_set_log_func(KeepComplaint);
-  complaint.clear();
+  complaint.front() = '\0';
 
   State state{.file_system = file_system};
   const Session session = NewSession(state);
