@@ -118,7 +118,7 @@ void MountAndServe(const std::string& mountpoint) {
       if (IsOccupied(mountpoint)) return;
     }
   };
-  // The same, once a mount program that runs can no longer leave a mount behind.
+  // Gives up too, but only once a mount program that runs can no longer leave a mount behind.
   const auto cannot_serve = [&](const Error& error) {
     if (mounting.valid()) {
       await_mount();
@@ -162,7 +162,7 @@ void MountAndServe(const std::string& mountpoint) {
                                         .interrupt = or_give_up(stop),
                                         .relaunch = or_give_up(relaunch)});
     served = Serve(mount->connection, file_system);
-  } catch (const std::system_error& error) {  // Only the threads' start throws one.
+  } catch (const std::system_error& error) {  // Of these steps, only a thread's start throws one.
     served = Fail("start thread: {}", error.code().message());
   } catch (const std::exception& error) {
     served = Fail("{}", error.what());
@@ -176,7 +176,8 @@ void MountAndServe(const std::string& mountpoint) {
 
 int main(int argc, char** argv) {
   // A set-uid start has root's rights from the first instruction, but whoever started it chose
-  // much of what it looks up, reads and resolves. So these wait until the mount.
+  // much of what it looks up, reads and resolves. So they wait, as the saved uid, for the locks and
+  // the mount.
   redirector::MustSwitch(redirector::ActAsRealUser());
   if (argc != 2) redirector::Die("Usage: {} <mountpoint>\n", argc > 0 ? argv[0] : "");
   redirector::MountAndServe(argv[1]);
