@@ -2,10 +2,12 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/support/subprocess.h"
 
@@ -43,23 +45,30 @@ std::set<fs::path> Binaries() {
 
 }  // namespace
 
-SampleArchive::SampleArchive(fs::path path, size_t size) : path_(std::move(path)) {
+SampleArchive::SampleArchive(fs::path path, size_t size, size_t largest) : path_(std::move(path)) {
   // How well they deflate is not known beforehand, so they are added a batch at a time.
   const uintmax_t batch_size = size / 8;
-  platform::Command zip{.name = "zip"};
+  std::vector<std::string> batch;
   uintmax_t gathered = 0;
   for (const fs::path& binary : Binaries()) {
-    if (fs::file_size(binary) > batch_size) continue;
-    zip.args.push_back(binary);
-    gathered += fs::file_size(binary);
+    const uintmax_t binary_size = fs::file_size(binary);
+    if (binary_size > std::min<uintmax_t>(batch_size, largest)) continue;
+    batch.push_back(binary);
+    gathered += binary_size;
     if (gathered < batch_size) continue;
 
-    files_ += zip.args.size();
-    zip.args.insert(zip.args.begin(), {"--quiet", "--grow", "--no-wild", path_});
-    if (test::Subprocess(zip).Wait() != 0) throw std::runtime_error("zip failed");
+    Add(std::exchange(batch, {}), std::exchange(gathered, 0));
     if (fs::file_size(path_) >= size) return;
-    zip.args.clear();
-    gathered = 0;
+  }
+  if (!batch.empty()) Add(std::move(batch), gathered);
+}
+
+void SampleArchive::Add(std::vector<std::string> binaries, uintmax_t size) {
+  files_ += binaries.size();
+  bytes_ += size;
+  binaries.insert(binaries.begin(), {"--quiet", "--grow", "--no-wild", path_});
+  if (test::Subprocess({.name = "zip", .args = std::move(binaries)}).Wait() != 0) {
+    throw std::runtime_error("zip failed");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
@@ -58,14 +59,16 @@ Cost Tools(const test::Installation& product, const std::string& url) {
       product);
 }
 
-void Run() {
-  const test::TempDir dir;
-  const test::Installation product;
-  test::ReleaseServer server = test::DevelopmentServer();
-  const bench::SampleArchive sample(dir / "binaries.zip", size_t{100} << 20);
+struct Comparison {
+  double ours;  // Seconds.
+  double ratio;
+  double peak_mib;
+};
 
-  sample.WriteRelease(dir / "release.zip", product, /*copies=*/1);
-  server.Offer(server.Sign("1.1.0", dir / "release.zip"));
+// Alternates updates to `release` with the tools' runs, and takes the best of each.
+Comparison Compare(const fs::path& release, const test::Installation& product,
+                   test::ReleaseServer& server) {
+  server.Offer(server.Sign("1.1.0", release));
   double ours = INFINITY;
   double theirs = INFINITY;
   double peak = 0;
@@ -75,16 +78,37 @@ void Run() {
     peak = std::max(peak, cost.peak_mib);
     theirs = std::min(theirs, Tools(product, server.downloads().Url("/Corvane.zip")).seconds);
   }
-  const auto size = [&](const char* name) { return fs::file_size(dir / name) >> 20; };
-  Report("updater check / curl, sha256sum, sha512sum, unzip, sync -f", ours / theirs,
-         fmt::format("at most 0.50; {:.2f} s for {} MiB", ours, size("release.zip")));
-  Report("updater check, peak memory in MiB", peak,
-         fmt::format("at most 32; {} files", sample.files()));
+  return {.ours = ours, .ratio = ours / theirs, .peak_mib = peak};
+}
 
-  sample.WriteRelease(dir / "large.zip", product, /*copies=*/10);
-  server.Offer(server.Sign("1.1.0", dir / "large.zip"));
+void Run() {
+  const test::TempDir dir;
+  const test::Installation product;
+  test::ReleaseServer server = test::DevelopmentServer();
+  const auto mib = [&](const fs::path& path) { return fs::file_size(path) >> 20; };
+
+  const bench::SampleArchive sample(dir / "binaries.zip", size_t{100} << 20, SIZE_MAX);
+  sample.WriteRelease(dir / "release.zip", product, /*copies=*/1);
+  const Comparison large = Compare(dir / "release.zip", product, server);
+  Report("updater check / curl, sha256sum, sha512sum, unzip, sync -f", large.ratio,
+         fmt::format("at most 0.50; {:.2f} s for {} MiB, {} files", large.ours,
+                     mib(dir / "release.zip"), sample.files()));
+
+  // Where the cost of each file counts most.
+  const bench::SampleArchive small(dir / "small.zip", size_t{100} << 20, size_t{128} << 10);
+  small.WriteRelease(dir / "small-release.zip", product, /*copies=*/1);
+  const Comparison many = Compare(dir / "small-release.zip", product, server);
+  Report("the same, on many small files", many.ratio,
+         fmt::format("at most 0.50; {:.2f} s for {} MiB, {} files of {} KiB on average", many.ours,
+                     mib(dir / "small-release.zip"), small.files(),
+                     small.bytes() / small.files() >> 10));
+  Report("updater check, peak memory in MiB", std::max(large.peak_mib, many.peak_mib),
+         "at most 32");
+
+  sample.WriteRelease(dir / "ten-times.zip", product, /*copies=*/10);
+  server.Offer(server.Sign("1.1.0", dir / "ten-times.zip"));
   Report("updater check, peak memory in MiB, ten times the archive", Update(product).peak_mib,
-         fmt::format("{} MiB, {} files", size("large.zip"), 10 * sample.files()));
+         fmt::format("{} MiB, {} files", mib(dir / "ten-times.zip"), 10 * sample.files()));
 }
 
 }  // namespace
