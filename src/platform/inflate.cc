@@ -44,8 +44,10 @@ class Inflater final : public base::Reader {
   }
 
   std::unique_ptr<base::Reader> source_;
-  inflate_state state_{};
-  std::array<uint8_t, size_t{64} * 1024> input_{};
+  // Neither is cleared: isal_inflate_init sets all of the state that is read before it is written,
+  // and clearing both would cost more than inflating a small entry.
+  inflate_state state_;
+  std::array<uint8_t, size_t{64} * 1024> input_;
 };
 
 }  // namespace
