@@ -12,6 +12,16 @@ Result<OpenFile> OpenFile::Open(const std::filesystem::path& path, int flags, mo
   return OpenFile(std::move(fd), path);
 }
 
+Result<OpenFile> OpenFile::OpenAt(const OpenFile& dir, const std::filesystem::path& name, int flags,
+                                  mode_t mode) {
+  UniqueFd fd(
+      RetryOnInterrupt([&] { return ::openat(dir.fd(), name.c_str(), flags | O_CLOEXEC, mode); }));
+  const int code = errno;
+  std::filesystem::path path = dir.path() / name;
+  if (!fd) return Fail(SystemError{"open", path.native(), code});
+  return OpenFile(std::move(fd), std::move(path));
+}
+
 Result<size_t> OpenFile::Read(std::span<uint8_t> buffer) {
   const ssize_t count =
       RetryOnInterrupt([&] { return ::read(fd(), buffer.data(), buffer.size()); });

@@ -19,6 +19,10 @@ class OpenFile final : public Reader, public Writer {
   // `flags` and `mode` are those of open(2).
   [[nodiscard]] static Result<OpenFile> Open(const std::filesystem::path& path,
                                              int flags = O_RDONLY, mode_t mode = 0);
+  // Opens `name` in the directory `dir`, without resolving the path of `dir` again.
+  [[nodiscard]] static Result<OpenFile> OpenAt(const OpenFile& dir,
+                                               const std::filesystem::path& name,
+                                               int flags = O_RDONLY, mode_t mode = 0);
 
   // Adopts `fd`. `path` serves in messages only.
   OpenFile(UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}

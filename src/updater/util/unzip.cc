@@ -1,9 +1,18 @@
 #include "updater/util/unzip.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
+#include <ranges>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/open_file.h"
 #include "base/scope_guard.h"
@@ -21,26 +30,93 @@ namespace {
 
 constexpr mode_t kParentMode = 0755;
 
-// Where the entry `name` belongs below `root`. Links are looked for on the disk rather than among
-// the earlier names, because the file system may take different names for the same.
-Result<fs::path> ContainedTarget(const fs::path& root, const std::string& name) {
-  fs::path target = root;
-  for (const fs::path& element : fs::path(name).relative_path().lexically_normal()) {
+// The elements of the path that the entry `name` has below the destination, with "." and ".."
+// resolved by the name alone.
+Result<std::vector<std::string>> EntryElements(std::string_view name) {
+  std::vector<std::string> elements;
+  for (const auto part : std::views::split(name, '/')) {
+    const std::string_view element(part.begin(), part.end());
     if (element.empty() || element == ".") continue;
-    if (element == "..") return Fail("Entry {} lies outside the destination", base::Quote(name));
-    if (target != root) {
-      const Result<struct stat> parent = LinkStatus(target);
-      if (!parent && !base::HasErrno(parent.error(), ENOENT)) return Fail(parent.error());
-      if (parent && S_ISLNK(parent->st_mode)) {
-        return Fail("Entry {} lies below a symbolic link", base::Quote(name));
-      }
+    if (element != "..") {
+      elements.emplace_back(element);
+    } else if (elements.empty()) {
+      return Fail("Entry {} lies outside the destination", base::Quote(name));
+    } else {
+      elements.pop_back();
     }
-    target /= element;
   }
-  return target;
+  return elements;
 }
 
-Result<void> ExtractSymlink(platform::ZipEntry& entry, const fs::path& target) {
+// The destination's directories, reached by descriptors: a path is never resolved from the top
+// again, and no symbolic link on the way is followed. Links are looked for on the disk rather than
+// among the earlier names, because the file system may take different names for the same.
+class Tree {
+ public:
+  explicit Tree(base::OpenFile root) : root_(std::move(root)) {}
+
+  const base::OpenFile& root() const { return root_; }
+
+  // The directory that `dirs` lead to, with the missing ones created with `mode`. It stays valid
+  // until the next call. `name` is the entry's.
+  Result<const base::OpenFile*> Dir(std::span<const std::string> dirs, mode_t mode,
+                                    const std::string& name) {
+    if (dirs.empty()) return &root_;
+    // An archive lists a directory's entries together, so the last one is kept open.
+    if (last_ && std::ranges::equal(dirs, last_names_)) return &*last_;
+    last_.reset();
+    last_names_.clear();
+    ASSIGN_OR_RETURN(base::OpenFile dir, OpenDir(root_, dirs.front(), mode, name));
+    for (const std::string& element : dirs.subspan(1)) {
+      ASSIGN_OR_RETURN(dir, OpenDir(dir, element, mode, name));
+    }
+    last_names_.assign(dirs.begin(), dirs.end());
+    return &last_.emplace(std::move(dir));
+  }
+
+ private:
+  static Result<base::OpenFile> OpenDir(const base::OpenFile& parent, const std::string& element,
+                                        mode_t mode, const std::string& name) {
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
+    Result<base::OpenFile> dir = base::OpenFile::OpenAt(parent, element, kFlags);
+    if (!dir && base::HasErrno(dir.error(), ENOENT)) {
+      if (::mkdirat(parent.fd(), element.c_str(), mode) != 0 && errno != EEXIST) {
+        const int code = errno;
+        return Fail(base::SystemError{"mkdir", (parent.path() / element).native(), code});
+      }
+      dir = base::OpenFile::OpenAt(parent, element, kFlags);
+    }
+    if (!dir && IsLink(parent, element)) {
+      return Fail("Entry {} lies below a symbolic link", base::Quote(name));
+    }
+    return dir;
+  }
+
+  static bool IsLink(const base::OpenFile& parent, const std::string& element) {
+    struct stat status{};
+    return ::fstatat(parent.fd(), element.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISLNK(status.st_mode);
+  }
+
+  base::OpenFile root_;
+  std::optional<base::OpenFile> last_;
+  std::vector<std::string> last_names_;
+};
+
+Result<void> ExtractDir(const base::OpenFile& parent, const std::string& name, mode_t mode) {
+  if (::mkdirat(parent.fd(), name.c_str(), mode) == 0) return {};
+  const int code = errno;
+  // Whatever an earlier entry put there will do, as long as it leads to a directory.
+  struct stat status{};
+  if (code == EEXIST && ::fstatat(parent.fd(), name.c_str(), &status, 0) == 0 &&
+      S_ISDIR(status.st_mode)) {
+    return {};
+  }
+  return Fail(base::SystemError{"mkdir", (parent.path() / name).native(), code});
+}
+
+Result<void> ExtractSymlink(platform::ZipEntry& entry, const base::OpenFile& parent,
+                            const std::string& name) {
   std::string text;
   for (std::array<uint8_t, PATH_MAX> buffer{};;) {
     ASSIGN_OR_RETURN(const size_t count, entry.Read(buffer));
@@ -50,23 +126,25 @@ Result<void> ExtractSymlink(platform::ZipEntry& entry, const fs::path& target) {
       return Fail("Entry {} is not a valid symbolic link", base::Quote(entry.name()));
     }
   }
-  if (::symlink(text.c_str(), target.c_str()) != 0) {
-    return base::FailErrno("symlink", target.native());
+  if (::symlinkat(text.c_str(), parent.fd(), name.c_str()) != 0) {
+    const int code = errno;
+    return Fail(base::SystemError{"symlink", (parent.path() / name).native(), code});
   }
   return {};
 }
 
-Result<void> ExtractRegular(platform::ZipEntry& entry, const fs::path& target) {
+Result<void> ExtractRegular(platform::ZipEntry& entry, const base::OpenFile& parent,
+                            const std::string& name) {
   // O_NOFOLLOW: an earlier entry of the same name may have been a link.
-  ASSIGN_OR_RETURN(
-      base::OpenFile file,
-      base::OpenFile::Open(target, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, entry.permissions()));
+  ASSIGN_OR_RETURN(base::OpenFile file,
+                   base::OpenFile::OpenAt(parent, name, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW,
+                                          entry.permissions()));
   RETURN_IF_ERROR(base::Copy(entry, file));
   RETURN_IF_ERROR(StartFlush(file));
   return file.Close();
 }
 
-Result<void> ExtractEntry(platform::ZipEntry entry, const fs::path& root, base::Log& log) {
+Result<void> ExtractEntry(platform::ZipEntry entry, Tree& tree, base::Log& log) {
   using Type = platform::ZipEntry::Type;
   const base::ScopeGuard close_entry([&] {
     if (const Result<void> closed = std::move(entry).Close(); !closed) {
@@ -74,11 +152,19 @@ Result<void> ExtractEntry(platform::ZipEntry entry, const fs::path& root, base::
     }
   });
 
-  ASSIGN_OR_RETURN(const fs::path target, ContainedTarget(root, entry.name()));
-  if (entry.type() == Type::kDirectory) return CreateDirs(target, entry.permissions());
-  RETURN_IF_ERROR(CreateDirs(target.parent_path(), kParentMode));
-  return entry.type() == Type::kSymlink ? ExtractSymlink(entry, target)
-                                        : ExtractRegular(entry, target);
+  ASSIGN_OR_RETURN(const std::vector<std::string> elements, EntryElements(entry.name()));
+  const bool is_dir = entry.type() == Type::kDirectory;
+  if (elements.empty()) {
+    if (is_dir) return {};
+    return Fail("Entry {} names the destination itself", base::Quote(entry.name()));
+  }
+  ASSIGN_OR_RETURN(const base::OpenFile* const parent,
+                   tree.Dir(std::span(elements).first(elements.size() - 1),
+                            is_dir ? entry.permissions() : kParentMode, entry.name()));
+  const std::string& name = elements.back();
+  if (is_dir) return ExtractDir(*parent, name, entry.permissions());
+  return entry.type() == Type::kSymlink ? ExtractSymlink(entry, *parent, name)
+                                        : ExtractRegular(entry, *parent, name);
 }
 
 Result<void> unzipOver(const fs::path& source, const fs::path& destination, base::Log& log) {
@@ -102,12 +188,13 @@ Result<void> Unzip(const fs::path& source, const fs::path& destination, base::Lo
   });
 
   RETURN_IF_ERROR(CreateDirs(destination, kParentMode));
-  ASSIGN_OR_RETURN(const base::OpenFile root, base::OpenFile::Open(destination));
+  ASSIGN_OR_RETURN(base::OpenFile root, base::OpenFile::Open(destination, O_RDONLY | O_DIRECTORY));
+  Tree tree(std::move(root));
   for (uint64_t index = 0; index < archive.size(); ++index) {
     ASSIGN_OR_RETURN(platform::ZipEntry entry, archive.OpenEntry(index));
-    RETURN_IF_ERROR(ExtractEntry(std::move(entry), destination, log));
+    RETURN_IF_ERROR(ExtractEntry(std::move(entry), tree, log));
   }
-  return FlushFileSystem(root);
+  return FlushFileSystem(tree.root());
 }
 
 fs::path ExtractionDir(const fs::path& source) {

@@ -54,9 +54,13 @@ TEST_F(Extraction, KeepsContentModesAndLinks) {
                      {.name = "streamless", .edit_stream = [](std::string& s) { s.clear(); }},
                      {"dos/", "", 0},
                      {"dos/file", "", 0},
+                     {"own/in/first", "1"},
+                     {"own/beside", "2"},
+                     {"own/in/again", "3"},
                      Link("link", "Versions/Current")}));
   EXPECT_TRUE(test::ReadFile(out_ / "early/run") == large);
   EXPECT_EQ(test::ReadFile(out_ / "twice"), "second");
+  EXPECT_THAT(test::ListDir(out_ / "own/in"), ElementsAre("again", "first"));
   EXPECT_EQ(fs::read_symlink(out_ / "link"), "Versions/Current");
   for (const auto& [name, mode] : std::map<std::string, mode_t>{{"early/run", 0755},
                                                                 {"early", 0755},
@@ -77,6 +81,7 @@ TEST_F(Extraction, NeverWritesOutside) {
       {{{"../out-beside/", "", S_IFDIR | 0755}}, "lies outside"},
       {{Link("up", ".."), {"up/victim", "x"}}, R"("up/victim" lies below a symbolic link)"},
       {{Link("a/up", "../.."), {"a/up/b/c/", "", S_IFDIR | 0755}}, "lies below a symbolic link"},
+      {{{"a/x", "x"}, Link("a/up", "../.."), {"a/up/victim", "x"}}, "lies below a symbolic link"},
       {{Link("same", "../victim"), {"same", "x"}}, "symbolic links"},
       {{Link("same", "../created"), {"./same", "x"}}, "symbolic links"},
       {{{"same", "x"}, Link("same", "../victim")}, "file exists"},
