@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr mode_t kParentMode = 0755;
+// A smaller file is left to the flush of the whole file system, which writes many together: on its
+// own it costs more than it saves.
+constexpr uint64_t kOwnFlushSize = uint64_t{256} * 1024;
 
 // The elements of the path that the entry `name` has below the destination, with "." and ".."
 // resolved by the name alone.
@@ -139,8 +142,8 @@ Result<void> ExtractRegular(platform::ZipEntry& entry, const base::OpenFile& par
   ASSIGN_OR_RETURN(base::OpenFile file,
                    base::OpenFile::OpenAt(parent, name, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW,
                                           entry.permissions()));
-  RETURN_IF_ERROR(base::Copy(entry, file));
-  RETURN_IF_ERROR(StartFlush(file));
+  ASSIGN_OR_RETURN(const uint64_t size, base::Copy(entry, file));
+  if (size >= kOwnFlushSize) RETURN_IF_ERROR(StartFlush(file));
   return file.Close();
 }
 
