@@ -184,6 +184,9 @@ Result<void> unzipOver(const fs::path& source, const fs::path& destination, base
 
 Result<void> Unzip(const fs::path& source, const fs::path& destination, base::Log& log) {
   ASSIGN_OR_RETURN(platform::ZipArchive archive, platform::ZipArchive::Open(source));
+  // The flush at the end writes the archive too when it has just been downloaded: the drive may as
+  // well begin with it while the entries are inflated. A failure of this hint changes nothing.
+  if (const Result<base::OpenFile> file = base::OpenFile::Open(source)) (void)StartFlush(*file);
   const base::ScopeGuard close_archive([&] {
     if (const Result<void> closed = std::move(archive).Close(); !closed) {
       log.Warningf("Error in unzip closing zip file: {}", closed.error());
