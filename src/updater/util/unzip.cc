@@ -33,6 +33,12 @@ constexpr mode_t kParentMode = 0755;
 // own it costs more than it saves.
 constexpr uint64_t kOwnFlushSize = uint64_t{256} * 1024;
 
+// The failure of the call `operation` on `name` in `parent`, with the errno value `code`.
+std::unexpected<Error> FailIn(const char* operation, const base::OpenFile& parent,
+                              const std::string& name, int code) {
+  return Fail(base::SystemError{operation, (parent.path() / name).native(), code});
+}
+
 // The elements of the path that the entry `name` has below the destination, with "." and ".."
 // resolved by the name alone.
 Result<std::vector<std::string>> EntryElements(std::string_view name) {
@@ -84,8 +90,7 @@ class Tree {
     Result<base::OpenFile> dir = base::OpenFile::OpenAt(parent, element, kFlags);
     if (!dir && base::HasErrno(dir.error(), ENOENT)) {
       if (::mkdirat(parent.fd(), element.c_str(), mode) != 0 && errno != EEXIST) {
-        const int code = errno;
-        return Fail(base::SystemError{"mkdir", (parent.path() / element).native(), code});
+        return FailIn("mkdir", parent, element, errno);
       }
       dir = base::OpenFile::OpenAt(parent, element, kFlags);
     }
@@ -115,7 +120,7 @@ Result<void> ExtractDir(const base::OpenFile& parent, const std::string& name, m
       S_ISDIR(status.st_mode)) {
     return {};
   }
-  return Fail(base::SystemError{"mkdir", (parent.path() / name).native(), code});
+  return FailIn("mkdir", parent, name, code);
 }
 
 Result<void> ExtractSymlink(platform::ZipEntry& entry, const base::OpenFile& parent,
@@ -130,8 +135,7 @@ Result<void> ExtractSymlink(platform::ZipEntry& entry, const base::OpenFile& par
     }
   }
   if (::symlinkat(text.c_str(), parent.fd(), name.c_str()) != 0) {
-    const int code = errno;
-    return Fail(base::SystemError{"symlink", (parent.path() / name).native(), code});
+    return FailIn("symlink", parent, name, errno);
   }
   return {};
 }
