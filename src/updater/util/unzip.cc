@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <climits>
 #include <optional>
@@ -70,20 +69,35 @@ class Tree {
   // until the next call. `name` is the entry's.
   Result<const base::OpenFile*> Dir(std::span<const std::string> dirs, mode_t mode,
                                     const std::string& name) {
-    if (dirs.empty()) return &root_;
-    // An archive lists a directory's entries together, so the last one is kept open.
-    if (last_ && std::ranges::equal(dirs, last_names_)) return &*last_;
-    last_.reset();
-    last_names_.clear();
-    ASSIGN_OR_RETURN(base::OpenFile dir, OpenDir(root_, dirs.front(), mode, name));
-    for (const std::string& element : dirs.subspan(1)) {
-      ASSIGN_OR_RETURN(dir, OpenDir(dir, element, mode, name));
+    // An archive lists a directory's entries together, and mostly near its parent's, so the
+    // directories on the way to the last one stay open, as deep as a bound allows.
+    size_t same = 0;
+    while (same < open_.size() && same < dirs.size() && open_[same].name == dirs[same]) ++same;
+    if (same == dirs.size()) return same == 0 ? &root_ : &open_[same - 1].dir;
+    open_.erase(open_.begin() + static_cast<ptrdiff_t>(same), open_.end());
+
+    const base::OpenFile* parent = open_.empty() ? &root_ : &open_.back().dir;
+    for (const std::string& element : dirs.subspan(same)) {
+      ASSIGN_OR_RETURN(base::OpenFile dir, OpenDir(*parent, element, mode, name));
+      if (open_.size() < kMostOpen) {
+        parent = &open_.emplace_back(element, std::move(dir)).dir;
+      } else {
+        // Deeper down, only the last is kept, and the way to it is walked again each time.
+        parent = &deeper_.emplace(std::move(dir));
+      }
     }
-    last_names_.assign(dirs.begin(), dirs.end());
-    return &last_.emplace(std::move(dir));
+    return parent;
   }
 
  private:
+  static constexpr size_t kMostOpen = 32;
+
+  // A directory on the way, and its name in its parent.
+  struct Opened {
+    std::string name;
+    base::OpenFile dir;
+  };
+
   static Result<base::OpenFile> OpenDir(const base::OpenFile& parent, const std::string& element,
                                         mode_t mode, const std::string& name) {
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
@@ -107,8 +121,8 @@ class Tree {
   }
 
   base::OpenFile root_;
-  std::optional<base::OpenFile> last_;
-  std::vector<std::string> last_names_;
+  std::vector<Opened> open_;  // From the top, at most kMostOpen.
+  std::optional<base::OpenFile> deeper_;
 };
 
 Result<void> ExtractDir(const base::OpenFile& parent, const std::string& name, mode_t mode) {

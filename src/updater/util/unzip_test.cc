@@ -45,6 +45,8 @@ class Extraction : public testing::Test {
 
 TEST_F(Extraction, KeepsContentModesAndLinks) {
   const std::string large = Numbers() + std::string(1'000'000, 'x');
+  std::string deep;  // Deeper than the directories that extraction keeps open.
+  for (int i = 0; i < 40; ++i) deep += fmt::format("{}/", i);
   ASSERT_OK(Extract({{"early/run", large, S_IFREG | S_ISUID | 0755},
                      {"early/", "", S_IFDIR | 0700},
                      {"own/", "", S_IFDIR | 0750},
@@ -57,10 +59,16 @@ TEST_F(Extraction, KeepsContentModesAndLinks) {
                      {"own/in/first", "1"},
                      {"own/beside", "2"},
                      {"own/in/again", "3"},
+                     {deep + "bottom", "4"},
+                     {deep + "../beside", "5"},
+                     {"own/in/later", "6"},
+                     {deep + "again", "7"},
                      Link("link", "Versions/Current")}));
   EXPECT_TRUE(test::ReadFile(out_ / "early/run") == large);
   EXPECT_EQ(test::ReadFile(out_ / "twice"), "second");
-  EXPECT_THAT(test::ListDir(out_ / "own/in"), ElementsAre("again", "first"));
+  EXPECT_THAT(test::ListDir(out_ / "own/in"), ElementsAre("again", "first", "later"));
+  EXPECT_THAT(test::ListDir(out_ / deep), ElementsAre("again", "bottom"));
+  EXPECT_EQ(test::ReadFile(out_ / deep / "../beside"), "5");
   EXPECT_EQ(fs::read_symlink(out_ / "link"), "Versions/Current");
   for (const auto& [name, mode] : std::map<std::string, mode_t>{{"early/run", 0755},
                                                                 {"early", 0755},
@@ -82,6 +90,8 @@ TEST_F(Extraction, NeverWritesOutside) {
       {{Link("up", ".."), {"up/victim", "x"}}, R"("up/victim" lies below a symbolic link)"},
       {{Link("a/up", "../.."), {"a/up/b/c/", "", S_IFDIR | 0755}}, "lies below a symbolic link"},
       {{{"a/x", "x"}, Link("a/up", "../.."), {"a/up/victim", "x"}}, "lies below a symbolic link"},
+      {{{"a/b/x", "x"}, Link("a/b/up", "../../.."), {"a/b/up/victim", "x"}},
+       "lies below a symbolic link"},
       {{Link("same", "../victim"), {"same", "x"}}, "symbolic links"},
       {{Link("same", "../created"), {"./same", "x"}}, "symbolic links"},
       {{{"same", "x"}, Link("same", "../victim")}, "file exists"},
