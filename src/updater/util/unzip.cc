@@ -73,10 +73,10 @@ class Tree {
     // directories on the way to the last one stay open, as deep as a bound allows.
     size_t same = 0;
     while (same < open_.size() && same < dirs.size() && open_[same].name == dirs[same]) ++same;
-    if (same == dirs.size()) return same == 0 ? &root_ : &open_[same - 1].dir;
+    const base::OpenFile* parent = same == 0 ? &root_ : &open_[same - 1].dir;
+    if (same == dirs.size()) return parent;
     open_.erase(open_.begin() + static_cast<ptrdiff_t>(same), open_.end());
 
-    const base::OpenFile* parent = open_.empty() ? &root_ : &open_.back().dir;
     for (const std::string& element : dirs.subspan(same)) {
       ASSIGN_OR_RETURN(base::OpenFile dir, OpenDir(*parent, element, mode, name));
       if (open_.size() < kMostOpen) {
