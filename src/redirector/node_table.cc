@@ -6,13 +6,21 @@ namespace redirector {
 
 NodeId NodeTable::Remember(const Node& node) {
   const std::scoped_lock lock(mutex_);
-  const auto [position, is_new] = ids_.try_emplace(node.link.Readlink());
-  NodeId& id = position->second;
-  if (is_new) {
-    id = ++last_id_;
-    entries_[id].node = node;
+  if (const auto known = ids_.find(node.link.Readlink()); known != ids_.end()) {
+    ++entries_.at(known->second).lookups;
+    return known->second;
   }
-  ++entries_[id].lookups;
+
+  // Memory may run out at either insertion, and then both maps stay as they were.
+  const NodeId id = last_id_ + 1;
+  const auto entry = entries_.try_emplace(id, Entry{.node = node, .lookups = 1}).first;
+  try {
+    ids_.try_emplace(node.link.Readlink(), id);
+  } catch (...) {
+    entries_.erase(entry);
+    throw;
+  }
+  last_id_ = id;
   return id;
 }
 

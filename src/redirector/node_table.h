@@ -29,7 +29,8 @@ class NodeTable {
     ino_t inode = 0;  // The number that stat shows.
   };
 
-  // Counts one lookup of `node`. Nodes with the same target share their id.
+  // Counts one lookup of `node`. Nodes with the same target share their id. Throws std::bad_alloc
+  // if memory runs out, and then remembers nothing.
   NodeId Remember(const Node& node);
 
   // Takes back `lookups` lookups, and frees the node when none is left.

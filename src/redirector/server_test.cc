@@ -8,15 +8,20 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <latch>
 #include <new>
 #include <thread>
 
 #include "redirector/node_table.h"
+#include "tests/support/allocation_faults.h"
 #include "tests/support/eventually.h"
 
 namespace redirector {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr uid_t kAlice = 501;
 constexpr uid_t kBob = 502;
@@ -50,6 +55,13 @@ class Server : public testing::Test {
     Call(FUSE_INIT, 0, Pack(fuse_init_in{.major = 7, .minor = 31}));
   }
 
+  // A fresh server, that has handed out no node yet, for the same view.
+  void Restart() {
+    kernel_.reset();
+    server_.join();
+    SetUp();
+  }
+
   void Send(fuse_opcode opcode, NodeId node, const std::string& body, uid_t caller = 0) {
     const auto size = static_cast<uint32_t>(sizeof(fuse_in_header) + body.size());
     const fuse_in_header header{
@@ -76,6 +88,10 @@ class Server : public testing::Test {
     Send(FUSE_FORGET, node, Pack(fuse_forget_in{.nlookup = lookups}));
   }
 
+  uint64_t OpenDirectory() {
+    return Unpack<fuse_open_out>(Call(FUSE_OPENDIR, kRootNode, Pack(fuse_open_in{})).body).fh;
+  }
+
   // Reads with room for one entry, and moves `offset` on.
   std::string ReadOneEntry(uint64_t handle, uint64_t& offset, uid_t caller) {
     const fuse_read_in request{.fh = handle, .offset = offset, .size = 40};
@@ -87,8 +103,11 @@ class Server : public testing::Test {
   }
 
   std::latch slow_user_found_{1};
+  std::atomic<int> hours_ = 0;
   root view_{RunModeFor(""),
-             {.lookup_user =
+             // The clock moves on an hour whenever it is read, so that every lookup searches.
+             {.now = [this] { return std::chrono::steady_clock::time_point() + ++hours_ * 1h; },
+              .lookup_user =
                   [this](uid_t uid) {
                     if (uid == kSlowUser) slow_user_found_.wait();
                     if (uid == kHungryUser) throw std::bad_alloc();
@@ -139,8 +158,7 @@ TEST_F(Server, LetsTheKernelKeepNothingButTheAttributesOfTheRoot) {
 }
 
 TEST_F(Server, FinishesAListingAsItBeganAndStartsAfreshAtOffsetZero) {
-  const Reply opened = Call(FUSE_OPENDIR, kRootNode, Pack(fuse_open_in{}));
-  const uint64_t handle = Unpack<fuse_open_out>(opened.body).fh;
+  const uint64_t handle = OpenDirectory();
   uint64_t offset = 0;
   EXPECT_EQ(ReadOneEntry(handle, offset, kAlice), "private");
   view_.Shutdown();
@@ -161,6 +179,56 @@ TEST_F(Server, ASlowRequestDoesNotHoldUpOthers) {
 TEST_F(Server, AnswersARequestThatMemoryRunsOutForAndGoesOn) {
   EXPECT_EQ(Call(FUSE_LOOKUP, kRootNode, std::string("team") + '\0', kHungryUser).error, ENOMEM);
   EXPECT_NE(Lookup(kAlice, "team").nodeid, 0);
+}
+
+// Each allocation fails in turn, in a server that has yet to fill its tables.
+TEST_F(Server, LeavesNoTraceOfALookupThatMemoryRanOutFor) {
+  size_t failing = 1;
+  for (;; ++failing) {
+    Restart();
+    {
+      const test::ScopedAllocationFault fault(failing);
+      const Reply reply = Call(FUSE_LOOKUP, kRootNode, std::string("team") + '\0', kAlice);
+      if (!fault.fired()) {
+        EXPECT_EQ(reply.error, 0);
+        break;
+      }
+      EXPECT_EQ(reply.error, ENOMEM) << "allocation " << failing;
+    }
+    const NodeId id = Lookup(kAlice, "team").nodeid;
+    EXPECT_EQ(Call(FUSE_READLINK, id).body, "/alice/corvane/team") << "allocation " << failing;
+    Forget(id, 1);
+    EXPECT_TRUE(test::Eventually([&] { return Call(FUSE_READLINK, id).error == ESTALE; }));
+    // Nor is a node left that the failed lookup made.
+    for (NodeId other = kRootNode + 1; other < id; ++other) {
+      EXPECT_EQ(Call(FUSE_READLINK, other).error, ESTALE) << "allocation " << failing;
+    }
+  }
+  EXPECT_GT(failing, 1) << "No allocation failed";
+}
+
+TEST_F(Server, LeavesNoTraceOfAReadThatMemoryRanOutFor) {
+  size_t failing = 1;
+  for (;; ++failing) {
+    Restart();
+    const uint64_t handle = OpenDirectory();
+    {
+      const test::ScopedAllocationFault fault(failing);
+      const fuse_read_in request{.fh = handle, .size = 40};
+      const Reply reply = Call(FUSE_READDIR, kRootNode, Pack(request), kAlice);
+      if (!fault.fired()) {
+        EXPECT_EQ(reply.error, 0);
+        break;
+      }
+      EXPECT_EQ(reply.error, ENOMEM) << "allocation " << failing;
+    }
+    // As after a read that worked.
+    uint64_t offset = 1;
+    for (const char* name : {"public", "team", ""}) {
+      EXPECT_EQ(ReadOneEntry(handle, offset, kAlice), name) << "allocation " << failing;
+    }
+  }
+  EXPECT_GT(failing, 1) << "No allocation failed";
 }
 
 }  // namespace
